@@ -1,0 +1,1 @@
+// Placeholder unit for a compiler folder that has no sources yet.

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs one whole-program case: the real binary in an empty temporary directory.
+#
+# A case directory holds:
+#   args       the arguments, one per line (an empty file: no arguments)
+#   input/     files copied into the temporary directory before the run
+#   stdout     the exact expected standard output (optional: not compared when absent)
+#   status     the expected exit status (default 0)
+#   expected/  files that must exist afterwards with exactly these bytes
+#   absent     names of files that must not exist afterwards, one per line
+#   env        VAR=value lines added to the environment
+#   setup      a bash script run in the temporary directory before the binary
+# Stdout of the last run is left in the temporary directory when a case fails.
+set -u
+bin=$1
+case_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+[ -d "$case_dir/input" ] && cp -r "$case_dir/input/." "$work/"
+args=()
+while IFS= read -r line || [ -n "$line" ]; do args+=("$line"); done < "$case_dir/args"
+envs=()
+if [ -f "$case_dir/env" ]; then
+  while IFS= read -r line || [ -n "$line" ]; do [ -n "$line" ] && envs+=("$line"); done < "$case_dir/env"
+fi
+if [ -f "$case_dir/setup" ]; then (cd "$work" && bash "$case_dir/setup") || { echo "setup failed"; exit 1; }; fi
+
+(cd "$work" && env ${envs[@]+"${envs[@]}"} "$bin" ${args[@]+"${args[@]}"} > "$work/.stdout" < /dev/null)
+status=$?
+want=0
+[ -f "$case_dir/status" ] && want=$(tr -d ' \n' < "$case_dir/status")
+fail=0
+if [ "$status" != "$want" ]; then echo "exit status $status, expected $want"; fail=1; fi
+if [ -f "$case_dir/stdout" ] && ! cmp -s "$case_dir/stdout" "$work/.stdout"; then
+  echo "stdout differs:"; diff <(od -c "$case_dir/stdout") <(od -c "$work/.stdout") | head -40; fail=1
+fi
+if [ -d "$case_dir/expected" ]; then
+  while IFS= read -r -d '' f; do
+    rel=${f#"$case_dir/expected/"}
+    if [ ! -f "$work/$rel" ]; then echo "missing output file $rel"; fail=1
+    elif ! cmp -s "$f" "$work/$rel"; then
+      echo "output file $rel differs:"; diff <(od -c "$f") <(od -c "$work/$rel") | head -40; fail=1
+    fi
+  done < <(find "$case_dir/expected" -type f -print0)
+fi
+if [ -f "$case_dir/absent" ]; then
+  while IFS= read -r rel || [ -n "$rel" ]; do
+    [ -n "$rel" ] && [ -e "$work/$rel" ] && { echo "file $rel should not exist"; fail=1; }
+  done < "$case_dir/absent"
+fi
+if [ $fail != 0 ]; then echo "--- stdout was:"; od -c "$work/.stdout" | head -60; fi
+exit $fail
