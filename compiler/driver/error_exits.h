@@ -6,7 +6,6 @@
 // Every exit status of Kelcomp and every code carried by a message exception.
 enum EExitCode : int {
   kExitSuccess = 0,
-  // The full list of named codes is in exit_codes.h.
 };
 
 [[noreturn]] void ExitWithError(int code);
