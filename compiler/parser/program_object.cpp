@@ -1,0 +1,46 @@
+#include "parser/program_object.h"
+
+#include <unordered_set>
+
+#include "driver/catalog.h"
+#include "driver/messages.h"
+
+namespace {
+
+[[noreturn]] void ThrowWrongType() {
+  throw NMeldungen::CRuntimeError(gCatalog.TranslateTypes("Falscher Datentyp"), 12);
+}
+
+}  // namespace
+
+bool SProgramObject::DependsOnKind(int k) const {
+  // Depth first, the object before its inputs, inputs in list order. Input
+  // lists may hold cycles, so every object is visited once.
+  std::vector<const SProgramObject*> stack{this};
+  std::unordered_set<const SProgramObject*> seen;
+  while (!stack.empty()) {
+    const SProgramObject* o = stack.back();
+    stack.pop_back();
+    if (o == nullptr || !seen.insert(o).second) continue;
+    if (o->kind == k) return true;
+    for (auto it = o->inputs.rbegin(); it != o->inputs.rend(); ++it) stack.push_back(*it);
+  }
+  return false;
+}
+
+bool SProgramObject::MergeDataType(int b, int t) {
+  if (b != 0) {
+    if (bitLength != 0 && bitLength != b) ThrowWrongType();
+    bitLength = b;
+    bitLengthSet = true;
+  }
+  // A constant keeps the type its literal gave it, set flag or not.
+  if (kind == kKindConstant && t != 0 && t != dataType) ThrowWrongType();
+  if (t != 0) {
+    if (dataTypeSet && dataType != t) ThrowWrongType();
+    dataType = t;
+    dataTypeSet = true;
+  }
+  if (bitLengthSet && dataTypeSet) typeComplete = true;
+  return b != 0 || t != 0;
+}
