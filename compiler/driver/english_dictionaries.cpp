@@ -9,6 +9,11 @@ const NMeldungen::SMessagePair kGeneral[] = {
 };
 const NMeldungen::SMessagePair kSyntax[] = {
     {"", ""},
+    {"Baudrate der RS232 Konfiguration ung\xFCltig", "Invalid baud rate in the RS232 configuration"},
+    {"Datenbits der RS232 Konfiguration ung\xFCltig", "Invalid data bits in the RS232 configuration"},
+    {"Stopbits der RS232 Konfiguration ung\xFCltig", "Invalid stop bits in the RS232 configuration"},
+    {"Parit\xE4t der RS232 Konfiguration ung\xFCltig", "Invalid parity in the RS232 configuration"},
+    {"RTS/CTS Steuerung der RS232 Konfiguration ung\xFCltig", "Invalid RTS/CTS control in the RS232 configuration"},
 };
 const NMeldungen::SMessagePair kDriver[] = {
     {" wurde mit Fehler beendet.", " ended with an error"},
@@ -16,9 +21,23 @@ const NMeldungen::SMessagePair kDriver[] = {
 };
 const NMeldungen::SMessagePair kFile[] = {
     {"", ""},
+    {"Datei: ", "File: "},
+    {" konnte nicht angelegt werden", " could not be saved"},
+    {" wurde geschrieben", " has been written"},
+    {"Datei", "File"},
 };
 const NMeldungen::SMessagePair kTypes[] = {
     {"", ""},
+    {"FTP Parameter Timeout ung\xFCltig: ", "Invalid FTP parameter timeout: "},
+    {"FTP Parameter Telegrams ung\xFCltig: ", "Invalid FTP parameter telegrams: "},
+    {"Eibprogramm \xFC" "bersteigt die maximale Anzahl der Objekte", "The Eib program exceeds the maximum number of objects"},
+    {"Speicher-Auslastung Kelbox ", "Memory usage Kelbox "},
+    {"Sync NTP Konfiguration ung\xFCltig", "Invalid NTP sync configuration"},
+    {"Baudrate der RS232 Konfiguration ung\xFCltig", "Invalid baud rate in the RS232 configuration"},
+    {"Datenbits der RS232 Konfiguration ung\xFCltig", "Invalid data bits in the RS232 configuration"},
+    {"Stopbits der RS232 Konfiguration ung\xFCltig", "Invalid stop bits in the RS232 configuration"},
+    {"Parit\xE4t der RS232 Konfiguration ung\xFCltig", "Invalid parity in the RS232 configuration"},
+    {"RTS/CTS Steuerung der RS232 Konfiguration ung\xFCltig", "Invalid RTS/CTS control in the RS232 configuration"},
 };
 const NMeldungen::SMessagePair kMacro[] = {
     {"", ""},

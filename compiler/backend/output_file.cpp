@@ -1,0 +1,154 @@
+#include "backend/output_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <vector>
+
+#include "driver/catalog.h"
+#include "driver/error_exits.h"
+#include "driver/settings.h"
+
+namespace {
+
+// Temporary files not yet moved over their target. The process ends through
+// std::exit on every error path, which destroys this registry and so removes
+// what a failed run leaves half written.
+struct STempFiles {
+  std::set<std::string> paths;
+  ~STempFiles() {
+    for (const std::string& p : paths) std::remove(p.c_str());
+  }
+};
+
+STempFiles& TempFiles() {
+  static STempFiles files;
+  return files;
+}
+
+mode_t NewFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+COutputFile::~COutputFile() {
+  if (!tempPath_.empty()) Discard();
+}
+
+bool COutputFile::Begin(const std::string& path) {
+  path_ = path;
+  target_ = path;
+  tempPath_.clear();
+  if (path.empty()) return false;
+
+  // Write through a symbolic link to the file it names, as an in-place write
+  // would.
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = realpath(path.c_str(), nullptr)) {
+      target_ = real;
+      std::free(real);
+    }
+  }
+
+  mode_t mode = NewFileMode();
+  if (stat(target_.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      // A device or pipe cannot be replaced: write to it directly.
+      stream_.open(target_, std::ios::out | std::ios::trunc | std::ios::binary);
+      return stream_.is_open();
+    }
+    mode = st.st_mode & 0777;
+  }
+
+  std::string pattern = target_ + ".tmpXXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) return false;
+  tempPath_ = name.data();
+  TempFiles().paths.insert(tempPath_);
+  bool ok = fchmod(fd, mode) == 0;
+  ok = (close(fd) == 0) && ok;
+  if (ok) stream_.open(tempPath_, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!stream_.is_open()) {
+    Discard();
+    return false;
+  }
+  return true;
+}
+
+bool COutputFile::Flush() {
+  if (!stream_.is_open()) return false;
+  stream_.flush();
+  return !stream_.fail();
+}
+
+bool COutputFile::Commit() {
+  if (!stream_.is_open()) return false;
+  stream_.flush();
+  bool ok = !stream_.fail();
+  stream_.close();
+  ok = ok && !stream_.fail();
+  if (ok && !tempPath_.empty()) ok = std::rename(tempPath_.c_str(), target_.c_str()) == 0;
+  if (!ok) {
+    Discard();
+    return false;
+  }
+  if (!tempPath_.empty()) TempFiles().paths.erase(tempPath_);
+  tempPath_.clear();
+  return true;
+}
+
+void COutputFile::Discard() {
+  if (stream_.is_open()) stream_.close();
+  if (tempPath_.empty()) return;
+  std::remove(tempPath_.c_str());
+  TempFiles().paths.erase(tempPath_);
+  tempPath_.clear();
+}
+
+void OutputFileFailed(COutputFile& file, const std::string& path) {
+  file.Discard();
+  std::string head = gCatalog.TranslateFile("Datei: ");
+  std::string tail = gCatalog.TranslateFile(" konnte nicht angelegt werden");
+  std::cout << head << path << tail << "\n\nEC:" << 8;
+  ExitWithError(8);
+}
+
+int OpenOutputFile(const std::string& name, COutputFile& file, bool noHeader) {
+  std::string path = gSettings.workDir + name;
+  if (!file.Begin(path)) OutputFileFailed(file, path);
+  if (!noHeader) {
+    file.Stream() << "#" << gLineEnd << "# Eib-Configuration by " << gSettings.programName << " "
+                  << gSettings.versionText << gLineEnd << "#" << gLineEnd;
+  }
+  std::string head = gCatalog.TranslateFile("Datei: ");
+  std::string tail = gCatalog.TranslateFile(" wurde geschrieben");
+  std::cout << " " << head << "\"" << name << "\"" << tail << "\n";
+  CheckOutputFile(file);
+  return 1;
+}
+
+void CheckOutputFile(COutputFile& file) {
+  if (!file.Flush()) OutputFileFailed(file, file.Path());
+}
+
+void CloseOutputFile(COutputFile& file) {
+  if (!file.Commit()) OutputFileFailed(file, file.Path());
+}
+
+void RequireOpenOutputFile(COutputFile& file) {
+  if (file.IsOpen()) return;
+  std::string head = gCatalog.TranslateFile("Datei");
+  std::string tail = gCatalog.TranslateFile(" konnte nicht angelegt werden");
+  std::cout << head << tail << "\n\nEC:" << 8;
+  ExitWithError(8);
+}

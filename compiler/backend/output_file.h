@@ -1,0 +1,61 @@
+// Output files of Kelcomp: the program file and the Kelbench tables.
+//
+// A file is written into a temporary file beside its target and moved over
+// the target only by CloseOutputFile, once it is complete. A run that ends
+// early (an error exit, a standard exception) removes the temporary file, so
+// an earlier file of the same name stays as it was. Write, flush, close and
+// rename failures end the run with the file's status-8 message.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+class COutputFile {
+ public:
+  COutputFile() = default;
+  COutputFile(const COutputFile&) = delete;
+  COutputFile& operator=(const COutputFile&) = delete;
+  // Removes the temporary file when the file was never closed.
+  ~COutputFile();
+
+  bool IsOpen() const { return stream_.is_open(); }
+  std::ofstream& Stream() { return stream_; }
+  // The path as opened: working directory followed by the file name.
+  const std::string& Path() const { return path_; }
+
+  // Creates the temporary file for `path` (or opens `path` itself when it
+  // exists and is no regular file, such as a device). False on failure.
+  bool Begin(const std::string& path);
+  // Flushes and tests the stream; false after any write error.
+  bool Flush();
+  // Flushes, closes and moves the temporary file over the target.
+  bool Commit();
+  // Closes the stream and removes the temporary file.
+  void Discard();
+
+ private:
+  std::ofstream stream_;
+  std::string path_;      // target as the user named it
+  std::string target_;    // where the finished file goes (symlinks resolved)
+  std::string tempPath_;  // empty when writing to the target directly
+};
+
+// Prints "Datei: <path> konnte nicht angelegt werden", an empty line and
+// "EC:8", and ends the run with status 8.
+[[noreturn]] void OutputFileFailed(COutputFile& file, const std::string& path);
+
+// Opens workDir + name for `file`, writes the three header lines unless
+// `noHeader`, announces the file on the console and flushes. Returns only with
+// the file open; a file that cannot be created ends the run with status 8.
+int OpenOutputFile(const std::string& name, COutputFile& file, bool noHeader);
+
+// Ends the run with status 8 when a write to `file` has failed so far.
+void CheckOutputFile(COutputFile& file);
+
+// Completes `file`: flush, close and move over the target. Any failure ends
+// the run with status 8 and leaves an earlier target unchanged.
+void CloseOutputFile(COutputFile& file);
+
+// The guard of the table and record writers for a stream that is not open:
+// "Datei konnte nicht angelegt werden", an empty line, "EC:8", status 8.
+void RequireOpenOutputFile(COutputFile& file);

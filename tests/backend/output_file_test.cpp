@@ -1,0 +1,195 @@
+#include "backend/output_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "backend/backend_test_support.h"
+
+using namespace backend_test;
+
+namespace {
+
+const char kHeader[] = "#\n# Eib-Configuration by Kelcomp v2.312 (Windows Win32 Version)\n#\n";
+
+// Lets writes beyond `bytes` fail with an error instead of a signal.
+void LimitFileSize(rlim_t bytes) {
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit;
+  limit.rlim_cur = limit.rlim_max = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+class OutputFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGlobals();
+    dir = MakeTempDir();
+  }
+  std::string dir;
+};
+
+TEST_F(OutputFileTest, HeaderAnnouncementAndCommit) {
+  gSettings.workDir = dir;
+  COutputFile file;
+  SRun run = Capture([&] {
+    OpenOutputFile("prog.txt", file, false);
+    file.Stream() << "BODY\n";
+    // Nothing reaches the target before the file is complete.
+    EXPECT_FALSE(Exists(dir + "prog.txt"));
+    CloseOutputFile(file);
+  });
+  EXPECT_EQ(run.status, -1);
+  EXPECT_EQ(run.out, " Datei: \"prog.txt\" wurde geschrieben\n");
+  EXPECT_EQ(ReadFile(dir + "prog.txt"), std::string(kHeader) + "BODY\n");
+  EXPECT_EQ(ListDir(dir), "prog.txt");
+}
+
+TEST_F(OutputFileTest, NoHeaderStartsWithTheFirstRowAndEmptiesALongerFile) {
+  WriteFile(dir + "t.txt", "an older and much longer content\n");
+  gSettings.workDir = dir;
+  COutputFile file;
+  Capture([&] {
+    OpenOutputFile("t.txt", file, true);
+    file.Stream() << "x";
+    CloseOutputFile(file);
+  });
+  EXPECT_EQ(ReadFile(dir + "t.txt"), "x");
+}
+
+TEST_F(OutputFileTest, WorkDirIsJoinedWithoutSeparator) {
+  gSettings.workDir = dir + "out";
+  COutputFile file;
+  SRun run = Capture([&] {
+    OpenOutputFile("prog.txt", file, true);
+    CloseOutputFile(file);
+  });
+  EXPECT_EQ(run.out, " Datei: \"prog.txt\" wurde geschrieben\n");
+  EXPECT_TRUE(Exists(dir + "outprog.txt"));
+}
+
+TEST_F(OutputFileTest, EnglishAnnouncement) {
+  LoadEnglishCatalog(gCatalog, "usa");
+  gSettings.workDir = dir;
+  COutputFile file;
+  SRun run = Capture([&] {
+    OpenOutputFile("a.txt", file, true);
+    CloseOutputFile(file);
+  });
+  EXPECT_EQ(run.out, " File: \"a.txt\" has been written\n");
+}
+
+TEST_F(OutputFileTest, UncreatableFileShowsTheJoinedPathAndEndsWith8) {
+  gSettings.workDir = dir + "missing/";
+  COutputFile file;
+  SRun run = Capture([&] { OpenOutputFile("prog.txt", file, false); });
+  EXPECT_EQ(run.status, 8);
+  EXPECT_EQ(run.out, "Datei: " + dir +
+                         "missing/prog.txt konnte nicht angelegt werden\n\nEC:8\n Kelcomp wurde mit "
+                         "Fehler beendet.\n");
+}
+
+TEST_F(OutputFileTest, DirectoryAsTargetCannotBeCreated) {
+  gSettings.workDir = dir;
+  COutputFile file;
+  EXPECT_EQ(Capture([&] { OpenOutputFile("", file, false); }).status, 8);
+  gSettings.workDir = "";
+  EXPECT_EQ(Capture([&] { OpenOutputFile("", file, false); }).status, 8);
+  EXPECT_EQ(ListDir(dir), "");
+}
+
+TEST_F(OutputFileTest, UnclosedFileIsRemovedAndThePreviousOneKept) {
+  WriteFile(dir + "prog.txt", "previous");
+  gSettings.workDir = dir;
+  {
+    COutputFile file;
+    Capture([&] {
+      OpenOutputFile("prog.txt", file, false);
+      file.Stream() << "half";
+    });
+  }
+  EXPECT_EQ(ReadFile(dir + "prog.txt"), "previous");
+  EXPECT_EQ(ListDir(dir), "prog.txt");
+}
+
+TEST_F(OutputFileTest, ErrorExitRemovesTheTemporaryFile) {
+  WriteFile(dir + "prog.txt", "previous");
+  gSettings.workDir = dir;
+  EXPECT_EXIT(
+      {
+        COutputFile* file = new COutputFile;  // never destroyed, like main's stream
+        OpenOutputFile("prog.txt", *file, false);
+        ApplicationError(29, "zu viel");
+      },
+      testing::ExitedWithCode(29), "");
+  EXPECT_EQ(ReadFile(dir + "prog.txt"), "previous");
+  EXPECT_EQ(ListDir(dir), "prog.txt");
+}
+
+TEST_F(OutputFileTest, ExistingFileKeepsItsPermissions) {
+  WriteFile(dir + "prog.txt", "previous");
+  chmod((dir + "prog.txt").c_str(), 0640);
+  gSettings.workDir = dir;
+  COutputFile file;
+  Capture([&] {
+    OpenOutputFile("prog.txt", file, false);
+    CloseOutputFile(file);
+  });
+  struct stat st;
+  ASSERT_EQ(stat((dir + "prog.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(OutputFileTest, SymbolicLinkIsWrittenThrough) {
+  WriteFile(dir + "real.txt", "previous");
+  ASSERT_EQ(symlink((dir + "real.txt").c_str(), (dir + "link.txt").c_str()), 0);
+  gSettings.workDir = dir;
+  COutputFile file;
+  Capture([&] {
+    OpenOutputFile("link.txt", file, true);
+    file.Stream() << "new";
+    CloseOutputFile(file);
+  });
+  EXPECT_EQ(ReadFile(dir + "real.txt"), "new");
+  EXPECT_EQ(ReadFile(dir + "link.txt"), "new");
+}
+
+TEST_F(OutputFileTest, FullDeviceEndsWith8) {
+  COutputFile file;
+  SRun run = Capture([&] {
+    OpenOutputFile("/dev/full", file, false);
+    file.Stream() << "records";
+    CloseOutputFile(file);
+  });
+  EXPECT_EQ(run.status, 8);
+  EXPECT_EQ(run.out,
+            " Datei: \"/dev/full\" wurde geschrieben\n"
+            "Datei: /dev/full konnte nicht angelegt werden\n\nEC:8\n Kelcomp wurde mit Fehler "
+            "beendet.\n");
+}
+
+TEST_F(OutputFileTest, WriteFailureOnAFileKeepsThePreviousOneAndEndsWith8) {
+  WriteFile(dir + "prog.txt", "previous");
+  gSettings.workDir = dir;
+  EXPECT_EXIT(
+      {
+        LimitFileSize(64);
+        COutputFile* file = new COutputFile;
+        OpenOutputFile("prog.txt", *file, true);
+        file->Stream() << std::string(100000, 'x');
+        CloseOutputFile(*file);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(8), "");
+  EXPECT_EQ(ReadFile(dir + "prog.txt"), "previous");
+  EXPECT_EQ(ListDir(dir), "prog.txt");
+}
+
+TEST_F(OutputFileTest, WriterGuardForAStreamThatIsNotOpen) {
+  COutputFile file;
+  SRun run = Capture([&] { RequireOpenOutputFile(file); });
+  EXPECT_EQ(run.status, 8);
+  EXPECT_EQ(run.out, "Datei konnte nicht angelegt werden\n\nEC:8\n Kelcomp wurde mit Fehler beendet.\n");
+}
+
+}  // namespace
