@@ -1,0 +1,141 @@
+#include "language/call_type_checks.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "driver/catalog.h"
+#include "driver/error_exits.h"
+#include "driver/messages.h"
+#include "language/type_class_checks.h"
+
+namespace {
+
+struct SKindEntry {
+  int32_t resultRule;
+  int32_t argumentRule;
+  int32_t count;
+  const TypeList* signature;  // empty list when the kind has none
+};
+
+// The kind's entry; a kind without result rule is internal error `missing`.
+SKindEntry LookUp(int32_t kind, int missing) {
+  static const TypeList kEmpty;
+  const CSignatureTable& table = gSignatureTable;
+  auto rule = table.resultRule.find(kind);
+  if (rule == table.resultRule.end()) InternalError(missing);
+  SKindEntry entry{rule->second, 0, 0, &kEmpty};
+  if (auto it = table.argumentRule.find(kind); it != table.argumentRule.end()) entry.argumentRule = it->second;
+  if (auto it = table.argumentCount.find(kind); it != table.argumentCount.end()) entry.count = it->second;
+  if (auto it = table.signature.find(kind); it != table.signature.end()) entry.signature = &it->second;
+  return entry;
+}
+
+bool IsSameTypeRule(int32_t argumentRule) {
+  return argumentRule == SameType || argumentRule == SameFloatType || argumentRule == SameNumericType ||
+         argumentRule == SameNonBitType || argumentRule == SameIntegerType;
+}
+
+void CheckEntries(const TypeList& types, size_t first, void (*check)(const STypeInfo&)) {
+  for (size_t i = first; i < types.size(); ++i) check(types[i]);
+}
+
+// Every typed argument must have the bit length of the first typed one, and
+// its data type where both have one.
+void CheckSameType(const TypeList& types) {
+  bool haveReference = false;
+  STypeInfo reference;
+  for (size_t i = 1; i < types.size(); ++i) {
+    const STypeInfo& entry = types[i];
+    if (entry == gNoTypePair) continue;
+    if (!haveReference) {
+      reference = entry;
+      haveReference = true;
+      continue;
+    }
+    const bool sameLength = entry.bitLength == reference.bitLength;
+    const bool sameType = entry.dataType == 0 || reference.dataType == 0 || entry.dataType == reference.dataType;
+    if (sameLength && sameType) continue;
+    if (entry.bitLength == NEibHelfer::kBitLenNoValue)
+      throw NMeldungen::CRuntimeError(
+          gCatalog.TranslateTypes("Funktion oder Ausdruck hat keinen R\xFC" "ckgabewert"), 28);
+    throw NMeldungen::CRuntimeError(
+        gCatalog.TranslateTypes("Benutzten Sie Konvertierungsfunktionen:\n Datentyp der Parameter nicht gleich. "
+                                "Kontrollieren Sie auch die Zuweisung der Funktionsr\xFC" "ckgabe.") +
+            " " + std::to_string(i - 1) + gCatalog.TranslateTypes("-tes Argument von "),
+        14);
+  }
+}
+
+void CheckForbiddenFirstType(const TypeList& types, const TypeList& signature) {
+  if (types.size() < 2 || types[1] == gNoTypePair || signature.size() < 2) return;
+  if (types[1] == signature[1])
+    throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Unerlaubter Argumenttyp in "), 40);
+}
+
+void CheckArgumentCount(int32_t count, size_t arguments) {
+  const bool fits = count > 0   ? arguments == static_cast<size_t>(count)
+                    : count < 0 ? arguments >= static_cast<size_t>(-static_cast<int64_t>(count))
+                                : true;
+  if (!fits) throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Falsche Anzahl von Argumente von "), 10);
+}
+
+}  // namespace
+
+STypeInfo CheckCallAndResultType(int32_t kind, const TypeList& types) {
+  const SKindEntry entry = LookUp(kind, 110);
+  const int32_t result = entry.resultRule;
+  const int32_t argument = entry.argumentRule;
+
+  if (result == AllNumeric) CheckEntries(types, 0, CheckNumericType);
+  if (result == AllInteger) CheckEntries(types, 0, CheckIntegerType);
+  if (result == AllFloat) CheckEntries(types, 0, CheckFloatType);
+  if (argument == SameFloatType) CheckEntries(types, 1, CheckFloatType);
+  if (argument == SameNumericType) CheckEntries(types, 1, CheckNumericType);
+  if (result == AllNonBit) CheckEntries(types, 0, CheckNonBitType);
+  if (result == AllString) CheckEntries(types, 0, CheckStringType);
+  if (argument == SameNonBitType) CheckEntries(types, 1, CheckNonBitType);
+  if (argument == StringArguments) CheckEntries(types, 1, CheckStringType);
+
+  if (IsSameTypeRule(argument)) CheckSameType(types);
+  if (argument == ForbiddenFirstType) CheckForbiddenFirstType(types, *entry.signature);
+
+  if (result >= ResultOfArgument1 && result <= ResultOfArgument4) {
+    CheckArgumentCount(entry.count, types.empty() ? 0 : types.size() - 1);
+    if (types.empty()) InternalError(105);
+    const size_t index = static_cast<size_t>(result - 5);
+    // A rule that names an argument the call does not have gives no type.
+    return index < types.size() ? types[index] : gNoTypePair;
+  }
+  if (result == ResultFromSignature || result == ResultAndArgumentsFromSignature)
+    return entry.signature->empty() ? gNoTypePair : (*entry.signature)[0];
+  return gNoTypePair;
+}
+
+STypeInfo ExpectedArgumentType(int32_t kind, const TypeList& types, unsigned k) {
+  const SKindEntry entry = LookUp(kind, 113);
+  const int32_t result = entry.resultRule;
+  const int32_t argument = entry.argumentRule;
+
+  if (result == ArgumentsFromSignature || result == ResultAndArgumentsFromSignature) {
+    const int64_t count = entry.count;
+    if (count < 0 && static_cast<int64_t>(k) > -count) return gNoTypePair;
+    if (entry.signature->size() <= static_cast<size_t>(k) + 1) InternalError(106);
+    return (*entry.signature)[k + 1];
+  }
+  if (argument == ForbiddenFirstType) {
+    CheckForbiddenFirstType(types, *entry.signature);
+    return gNoTypePair;
+  }
+  if (IsSameTypeRule(argument)) {
+    const STypeInfo* first = nullptr;
+    for (size_t i = 1; i < types.size() && first == nullptr; ++i)
+      if (types[i].dataType != 0) first = &types[i];
+    if (first == nullptr) return gNoTypePair;
+    if (argument == SameIntegerType) CheckIntegerType(*first);
+    const size_t index = static_cast<size_t>(k) + 1;
+    if (index < types.size() && (types[index].dataType == 0 || types[index].dataType == first->dataType))
+      return *first;
+    return gNoTypePair;
+  }
+  return gNoTypePair;
+}
