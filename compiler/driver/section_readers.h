@@ -1,0 +1,23 @@
+// Readers of the sections that name files or carry raw text. None fails: a
+// missing section gives an empty result.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The first line of [ShowETSAdresses] that does not begin with "//".
+std::string ReadSectionShowEtsAddresses();
+// The first line of [Output] that is no leading-comment line.
+std::string ReadSectionOutput();
+// The first line of [ETS-ESF] that is no leading-comment line.
+std::string ReadSectionEtsEsf();
+
+// Appends the lines of [MacroLibs] that are no leading-comment lines;
+// returns 1 when the section exists, else 0.
+int ReadSectionMacroLibs(std::vector<std::string>& names);
+// Appends the lines of [Macros] that are no leading-comment lines; returns
+// the index of the section's first line, 0 when there is no section.
+int ReadSectionMacros(std::vector<std::string>& calls);
+// Appends every line of [WebServer]; returns the index of the section's
+// first line, 0 when there is no section.
+int ReadSectionWebServer(std::vector<std::string>& lines);
