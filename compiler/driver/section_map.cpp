@@ -35,10 +35,7 @@ void PrintSectionTrace(const std::vector<std::string>& lines) {
 }  // namespace
 
 const std::string& SectionName(ESection section) {
-  static const std::vector<std::string> names = {
-      "ETS-ESF", "ShowETSAdresses", "Kelbox", "Output",  "Location", "Macros", "MacroLibs",
-      "MailConf", "WebServer", "RS232", "Performance", "FTP", "InitGA", "NTP"};
-  return names.at(static_cast<std::size_t>(section));
+  return gSectionNames->at(static_cast<std::size_t>(section));
 }
 
 const SSectionRange* FindSection(ESection section) {

@@ -8,26 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "language/language_tables.h"
 #include "preproc/line_origin.h"
-
-// Position of each name in the section-name list.
-enum ESection : int {
-  kSectionEtsEsf = 0,
-  kSectionShowEtsAddresses = 1,
-  kSectionKelbox = 2,
-  kSectionOutput = 3,
-  kSectionLocation = 4,
-  kSectionMacros = 5,
-  kSectionMacroLibs = 6,
-  kSectionMailConf = 7,
-  kSectionWebServer = 8,
-  kSectionRs232 = 9,
-  kSectionPerformance = 10,
-  kSectionFtp = 11,
-  kSectionInitGa = 12,
-  kSectionNtp = 13,
-  kSectionCount = 14
-};
 
 // The lines [first, end) of one section, as positions in the list the split
 // ran on. Positions become stale when that list changes.
@@ -47,7 +29,7 @@ extern SectionMap gSectionMap;
 // overwritten by later splits and never removed.
 extern std::map<std::string, int32_t> gSectionStartLines;
 
-// The name of section `section` without brackets.
+// The name of section `section` without brackets (from gSectionNames).
 const std::string& SectionName(ESection section);
 
 // The section's range in gSectionMap, or nullptr when the text has none.

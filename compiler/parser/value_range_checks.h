@@ -6,10 +6,7 @@
 
 #include <string>
 
-struct SValueLimits {
-  std::string min;
-  std::string max;
-};
+#include "language/language_tables.h"
 
 // long double
 void CheckValueRangeReal(const std::string& value, const SValueLimits& limits);

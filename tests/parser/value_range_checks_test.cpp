@@ -122,3 +122,21 @@ TEST(ValueRangeChecks, UncheckedNoteFollowsTheVerboseLevel) {
   }
   gSettings.verbose = 0;
 }
+
+TEST(ValueRangeChecks, AgainstTheLimitsOfTypeSuffixes) {
+  struct Case {
+    Check check;
+    const char* value;
+    const char* suffix;
+    int code;
+  } cases[] = {
+      {CheckValueRangeSigned, "127", "s08", 0},         {CheckValueRangeSigned, "-128", "s08", 17},
+      {CheckValueRangeSigned, "65536", "u16", 16},      {CheckValueRangeUnsigned, "4294967295", "u32", 0},
+      {CheckValueRangeSigned, "-2147483648", "s32", 17}, {CheckValueRangeInteger, "257", "u08", 16},
+      {CheckValueRangeInteger, "2", "b01", 16},          {CheckValueRangeUnsigned, "18446744073709551615", "u64", 0},
+      {CheckValueRangeReal, "670760.1", "f16", 16},      {CheckValueRangeReal, "-670760.0", "f16", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Outcome(c.check, c.value, gTypeLimitsBySuffix.at(c.suffix)), c.code) << c.value << c.suffix;
+  }
+}
