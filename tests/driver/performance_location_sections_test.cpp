@@ -110,7 +110,7 @@ TEST_F(SectionDeathTest, PerformanceRangeMessageInEnglish) {
               }),
               ExitedWithCode(16),
               testing::Eq(ApplicationErrorFrame(
-                  16, " Section [Performance]: Default value too large for the given data type: >51<", true)));
+                  16, " Section [Performance]: Value too large for the given data type: >51<", true)));
 }
 
 TEST_F(SectionTest, LocationSetsLongitudeThenLatitude) {
