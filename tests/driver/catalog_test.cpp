@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
 TEST(Catalog, GermanReturnsEveryTextUnchangedForAnyId) {
   NMeldungen::CKatalog german;
   EXPECT_EQ(german.Translate(99, "nirgends"), "nirgends");
@@ -29,4 +34,37 @@ TEST(CatalogDeathTest, MissingKeyAndBadIdEndTheProcess) {
   EXPECT_EXIT(catalog.Translate(2, "fehlt\n"), testing::ExitedWithCode(1),
               "");
   EXPECT_EXIT(catalog.Translate(9, "x"), testing::ExitedWithCode(7), "");
+}
+
+namespace {
+
+// What a death-test child wrote to standard output before it ended.
+std::string ReadFrame(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+TEST(CatalogDeathTest, FailureFramesAreExact) {
+  NMeldungen::CKatalog catalog;
+  LoadEnglishCatalog(catalog, "usa");
+  const std::string path = testing::TempDir() + "catalog_frame.txt";
+  EXPECT_EXIT(
+      {
+        if (!std::freopen(path.c_str(), "w", stdout)) std::abort();
+        catalog.TranslateDriver("fehlt\n");
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_EQ(ReadFrame(path), "\nCatalog for usa not fully present in 2. Missing: \"fehlt\n\"\n");
+  EXPECT_EXIT(
+      {
+        if (!std::freopen(path.c_str(), "w", stdout)) std::abort();
+        catalog.Translate(9, "Syntax-Fehler");
+      },
+      testing::ExitedWithCode(7), "");
+  EXPECT_EQ(ReadFrame(path), "\niCatalog-id 9 not defined\n");
+  std::remove(path.c_str());
 }

@@ -1,18 +1,15 @@
 // The English dictionaries: every listed key is present, the fixed English
-// texts are exact, and every German literal the compiler passes to the
-// catalogue has an English pair.
+// texts are exact, and the tables are well formed.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/catalog.h"
+#include "visible_text.h"
 
 namespace {
 
@@ -298,23 +295,6 @@ const SPinned kPinned[] = {
 };
 
 const char* const kDictionaryNames[] = {"General", "Syntax", "Driver", "File", "Types", "Macro", "Web"};
-
-// Bytes outside printable ASCII written as \xHH, so failures are readable.
-std::string Visible(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c < 0x20 || c >= 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 std::vector<NMeldungen::Dictionary> EnglishDictionaries() {
   NMeldungen::CKatalog catalog;
