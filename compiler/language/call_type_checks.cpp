@@ -18,9 +18,8 @@ struct SKindEntry {
 };
 
 // The kind's entry; a kind without result rule is internal error `missing`.
-SKindEntry LookUp(int32_t kind, int missing) {
+SKindEntry LookUp(const CSignatureTable& table, int32_t kind, int missing) {
   static const TypeList kEmpty;
-  const CSignatureTable& table = gSignatureTable;
   auto rule = table.resultRule.find(kind);
   if (rule == table.resultRule.end()) InternalError(missing);
   SKindEntry entry{rule->second, 0, 0, &kEmpty};
@@ -82,7 +81,15 @@ void CheckArgumentCount(int32_t count, size_t arguments) {
 }  // namespace
 
 STypeInfo CheckCallAndResultType(int32_t kind, const TypeList& types) {
-  const SKindEntry entry = LookUp(kind, 110);
+  return CheckCallAndResultType(gSignatureTable, kind, types);
+}
+
+STypeInfo ExpectedArgumentType(int32_t kind, const TypeList& types, unsigned k) {
+  return ExpectedArgumentType(gSignatureTable, kind, types, k);
+}
+
+STypeInfo CheckCallAndResultType(const CSignatureTable& table, int32_t kind, const TypeList& types) {
+  const SKindEntry entry = LookUp(table, kind, 110);
   const int32_t result = entry.resultRule;
   const int32_t argument = entry.argumentRule;
 
@@ -111,8 +118,8 @@ STypeInfo CheckCallAndResultType(int32_t kind, const TypeList& types) {
   return gNoTypePair;
 }
 
-STypeInfo ExpectedArgumentType(int32_t kind, const TypeList& types, unsigned k) {
-  const SKindEntry entry = LookUp(kind, 113);
+STypeInfo ExpectedArgumentType(const CSignatureTable& table, int32_t kind, const TypeList& types, unsigned k) {
+  const SKindEntry entry = LookUp(table, kind, 113);
   const int32_t result = entry.resultRule;
   const int32_t argument = entry.argumentRule;
 

@@ -43,3 +43,7 @@ enum EArgumentRule : int32_t {
 STypeInfo CheckCallAndResultType(int32_t kind, const TypeList& types);
 // The type argument k must have; {0, 0} accepts any type.
 STypeInfo ExpectedArgumentType(int32_t kind, const TypeList& types, unsigned k);
+
+// The same, read from `table` instead of gSignatureTable.
+STypeInfo CheckCallAndResultType(const CSignatureTable& table, int32_t kind, const TypeList& types);
+STypeInfo ExpectedArgumentType(const CSignatureTable& table, int32_t kind, const TypeList& types, unsigned k);
