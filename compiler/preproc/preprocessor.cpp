@@ -1,0 +1,313 @@
+#include "preproc/preprocessor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include <boost/lexical_cast.hpp>
+
+#include "driver/catalog.h"
+#include "driver/error_exits.h"
+#include "driver/settings.h"
+#include "language/predefined_constants.h"
+#include "preproc/line_utilities.h"
+
+namespace {
+
+PreprocessorFileReader& InstalledReader() {
+  static PreprocessorFileReader reader;
+  return reader;
+}
+
+// A directory opens but does not read: that is a failure too.
+bool ReadFileFromDisk(const std::string& path, std::string& content) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  char buffer[65536];
+  size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
+  bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
+// The newest version of the development environment this compiler serves.
+const char* const kCompilerVersion = "2.312";
+
+enum class EDirective { kNone, kIfdef, kIfndef, kEndif, kInclude, kDefine, kUndef, kBreakIfOlder };
+
+struct SDirectiveText {
+  EDirective kind;
+  const char* text;
+};
+
+// In test order; the first three are recognised even in skipped regions.
+const SDirectiveText kDirectives[] = {
+    {EDirective::kIfdef, "#ifdef "},
+    {EDirective::kIfndef, "#ifndef "},
+    {EDirective::kEndif, "#endif"},
+    {EDirective::kInclude, "#include "},
+    {EDirective::kDefine, "#define "},
+    {EDirective::kUndef, "#undef "},
+    {EDirective::kBreakIfOlder, "#break_if_older_version"},
+};
+
+// The directive that `line` is (blanks and tabs, then the directive text),
+// and in `argument` the rest of the line.
+EDirective RecognizeDirective(const std::string& line, bool active, std::string& argument) {
+  size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos) return EDirective::kNone;
+  for (const SDirectiveText& directive : kDirectives) {
+    bool conditional = directive.kind == EDirective::kIfdef || directive.kind == EDirective::kIfndef ||
+                       directive.kind == EDirective::kEndif;
+    if (!conditional && !active) break;
+    std::string text = directive.text;
+    if (line.compare(start, text.size(), text) == 0) {
+      argument = line.substr(start + text.size());
+      return directive.kind;
+    }
+  }
+  return EDirective::kNone;
+}
+
+std::string RemoveCharacters(std::string text, const char* characters) {
+  std::string kept;
+  for (char c : text) {
+    if (!std::strchr(characters, c)) kept += c;
+  }
+  return kept;
+}
+
+bool IsDefined(const std::string& name) {
+  const std::vector<std::string>& defines = gPreprocessorDefines;
+  return std::find(defines.begin(), defines.end(), name) != defines.end();
+}
+
+// One call per file: the file's own reading state.
+class CFilePreprocessor {
+ public:
+  CFilePreprocessor(std::vector<std::string>& lines, const std::string& fileName,
+                    std::vector<SLineOrigin>& origins, PhysicalLineLengths& lengths, int depth)
+      : lines_(lines), fileName_(fileName), origins_(origins), lengths_(lengths), depth_(depth) {}
+
+  void Run() {
+    ReadPhysicalLines();
+    while (!AtEnd()) {
+      std::string line = ReadLine();
+      balance_ += CountBraceBalance(line);
+      if (line.empty()) {
+        SLineOrigin origin = StartOrigin();
+        ++lineCounter_;
+        RecordLength(0);
+        EndStatement("", origin);
+        continue;
+      }
+      std::string statement = balance_ != 0 ? WrapLineComment(line) : line;
+      bool wasActive = active_;
+      std::string argument;
+      EDirective directive = RecognizeDirective(statement, wasActive, argument);
+      if (directive != EDirective::kNone || !wasActive) {
+        if (directive != EDirective::kNone) ApplyDirective(directive, argument, active_, lineCounter_ + 1);
+        SLineOrigin origin = StartOrigin();
+        ++lineCounter_;
+        RecordLength(line.size());
+        origin.lengthCount = 1;
+        lines_.push_back("//" + statement);
+        origins_.push_back(origin);
+        continue;
+      }
+      SLineOrigin origin = StartOrigin();
+      ++lineCounter_;
+      RecordLength(line.size());
+      Join(statement);
+      origin.lengthCount = static_cast<int32_t>(lengths_.size()) - origin.lengthIndex;
+      EndStatement(statement, origin);
+    }
+    if (conditional_) {
+      ApplicationError(93, gCatalog.TranslateFile("#endif fehlt in Datei ") + fileName_);
+    }
+  }
+
+ private:
+  void ReadPhysicalLines() {
+    std::string path = gSettings.workDir + fileName_;
+    std::string content;
+    const PreprocessorFileReader& reader = InstalledReader();
+    bool ok = reader ? reader(path, content) : ReadFileFromDisk(path, content);
+    if (!ok) {
+      std::cout << gCatalog.TranslateFile("Datei: \"") << path << gCatalog.TranslateFile("\" nicht gefunden")
+                << "\n";
+      ExitWithError(2);
+    }
+    // A final line feed leaves one more, empty, line; an empty file is one empty line.
+    size_t start = 0;
+    for (;;) {
+      size_t end = content.find('\n', start);
+      if (end == std::string::npos) {
+        physical_.push_back(content.substr(start));
+        break;
+      }
+      physical_.push_back(content.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+
+  bool AtEnd() const { return next_ >= physical_.size(); }
+
+  std::string ReadLine() {
+    std::string line = RemoveCharacters(physical_[next_++], "\r");
+    lastRead_ = line;
+    return line;
+  }
+
+  SLineOrigin StartOrigin() const {
+    SLineOrigin origin;
+    origin.line = lineCounter_;
+    origin.file = fileName_;
+    origin.lengthIndex = static_cast<int32_t>(lengths_.size());
+    return origin;
+  }
+
+  void RecordLength(size_t length) { lengths_.push_back(static_cast<uint32_t>(length)); }
+
+  // `active` is the main loop's flag or, inside a joined statement, the
+  // loop's own; `lineNumber` counts from 1.
+  void ApplyDirective(EDirective directive, const std::string& argument, bool& active, int32_t lineNumber) {
+    switch (directive) {
+      case EDirective::kIfdef:
+        active = active && IsDefined(RemoveCharacters(argument, " \t"));
+        conditional_ = true;
+        break;
+      case EDirective::kIfndef:
+        active = active && !IsDefined(RemoveCharacters(argument, " \t"));
+        conditional_ = true;
+        break;
+      case EDirective::kEndif:
+        if (!conditional_) {
+          ApplicationError(90, gCatalog.TranslateSyntax("#endif ohne vorangehendes #ifdef") + "\n" +
+                                   gCatalog.TranslateSyntax("Syntaxfehler in Zeile:") + "[" +
+                                   std::to_string(lineNumber) + "]" +
+                                   gCatalog.TranslateSyntax(" in der Datei \"") + fileName_ + "\"");
+        }
+        conditional_ = false;
+        active = true;
+        break;
+      case EDirective::kInclude:
+        if (depth_ >= kMaxIncludeDepth) {
+          ApplicationError(80, gCatalog.TranslateSyntax("#include zu tief verschachtelt: ") + argument);
+        }
+        CFilePreprocessor(lines_, argument, origins_, lengths_, depth_ + 1).Run();
+        break;
+      case EDirective::kDefine:
+        static_cast<std::vector<std::string>&>(gPreprocessorDefines).push_back(RemoveCharacters(argument, " \t"));
+        break;
+      case EDirective::kUndef: {
+        std::vector<std::string>& defines = gPreprocessorDefines;
+        auto found = std::find(defines.begin(), defines.end(), RemoveCharacters(argument, " \t"));
+        if (found != defines.end()) defines.erase(found);
+        break;
+      }
+      case EDirective::kBreakIfOlder: {
+        // Throws bad_lexical_cast for anything but one number.
+        float wanted = boost::lexical_cast<float>(RemoveCharacters(argument, " "));
+        if (wanted > boost::lexical_cast<float>(kCompilerVersion)) {
+          ApplicationError(89, gCatalog.TranslateDriver(
+                                   "\n\n !!**!! Falsche Version Kelbench (Kelcomp). Upgrade erforderlich !!**!! \n\n"));
+        }
+        break;
+      }
+      case EDirective::kNone:
+        break;
+    }
+  }
+
+  // Appends the continuation lines and, while braces are open, every
+  // following line to `statement`.
+  void Join(std::string& statement) {
+    bool loopActive = active_;
+    for (;;) {
+      size_t last = statement.find_last_not_of(" \t\n\v\f\r");
+      if (last == std::string::npos) last = 0;
+      bool marker = !statement.empty() && statement[last] == '\\';
+      if (!marker && balance_ <= 0) break;
+      if (marker) {
+        // The two marker characters do not count; never below 0.
+        uint32_t& length = lengths_.back();
+        length = length >= 2 ? length - 2 : 0;
+      }
+      if (AtEnd()) break;
+      ++lineCounter_;
+      if (balance_ == 0) {
+        if (last + 1 != statement.size() || statement == "\\") {
+          ApplicationError(31, gCatalog.TranslateSyntax(
+                                   "Zeilenumbruch mit exakt zwei >\\<-Zeichen am Ende (Leerzeichen beachten)") +
+                                   " in >" + lastRead_ + "<");
+        }
+        if (last > 0 && statement[last - 1] != '\\') {
+          ApplicationError(31, gCatalog.TranslateSyntax("Zeilenumbruch erfolgt mit zwei >\\<-Zeichen am Ende ") +
+                                   " in >" + lastRead_ + "<");
+        }
+      }
+      if (marker && last > 0 && statement[last - 1] == '\\') statement.erase(last - 1);
+
+      std::string next = ReadLine();
+      int32_t braces = CountBraceBalance(next);
+      if (balance_ != 0) next = WrapLineComment(next);
+      lastRead_ = next;
+      RecordLength(next.size());
+      std::string argument;
+      EDirective directive = RecognizeDirective(next, loopActive, argument);
+      if (directive != EDirective::kNone) {
+        ApplyDirective(directive, argument, loopActive, lineCounter_);
+      } else if (loopActive) {
+        statement += next;
+      }
+      balance_ += braces;
+    }
+    active_ = loopActive;
+  }
+
+  // The brace check; a "//" comment line is exempt (the balance stays).
+  void EndStatement(const std::string& statement, const SLineOrigin& origin) {
+    if (!IsLineComment(statement)) {
+      if (balance_ > 0) {
+        ApplicationError(65, gCatalog.TranslateSyntax("Syntaxfehler in Zeile:") + " [" +
+                                 std::to_string(lineCounter_) + "] > \n" + "\"{}\"-" +
+                                 gCatalog.TranslateSyntax("Klammern nicht geschlossen") + " in >" + statement + "<");
+      }
+      if (balance_ < 0) {
+        ApplicationError(64, gCatalog.TranslateSyntax("Syntaxfehler in Zeile:") + " [" +
+                                 std::to_string(lineCounter_) + "] >\n " +
+                                 gCatalog.TranslateSyntax("Zu viele \"{}\"-Klammern geschlossen") + " in >" +
+                                 lastRead_ + "<");
+      }
+    }
+    lines_.push_back(statement);
+    origins_.push_back(origin);
+  }
+
+  std::vector<std::string>& lines_;
+  const std::string fileName_;
+  std::vector<SLineOrigin>& origins_;
+  PhysicalLineLengths& lengths_;
+  const int depth_;
+
+  std::vector<std::string> physical_;
+  size_t next_ = 0;
+  int32_t lineCounter_ = 0;
+  int32_t balance_ = 0;
+  bool active_ = true;
+  bool conditional_ = false;
+  std::string lastRead_;
+};
+
+}  // namespace
+
+void PreprocessFile(std::vector<std::string>& lines, const std::string& fileName,
+                    std::vector<SLineOrigin>& origins, PhysicalLineLengths& lengths, EPreprocessMode mode) {
+  (void)mode;  // every kind of input is processed alike
+  CFilePreprocessor(lines, fileName, origins, lengths, 0).Run();
+}
+
+void SetPreprocessorFileReader(PreprocessorFileReader reader) { InstalledReader() = std::move(reader); }

@@ -1,0 +1,36 @@
+// The preprocessor: turns one text file into statements with source
+// positions, applying the directives, line continuation and brace joining.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "preproc/source_position.h"
+
+// What is read; the processing is the same for all three.
+enum EPreprocessMode : int {
+  kPreprocessEtsExport = 0,
+  kPreprocessConfiguration = 1,  // also every included file
+  kPreprocessMacroLibrary = 2,
+};
+
+// Files may include each other this deep; one more level is error 80.
+constexpr int kMaxIncludeDepth = 32;
+
+// Reads the working directory + `fileName` and appends its statements to
+// `lines`, one origin per statement to `origins` and one length per physical
+// line to `lengths`. Changes gPreprocessorDefines (#define, #undef). Every
+// error ends the process; a "#break_if_older_version" argument that is no
+// number throws boost::bad_lexical_cast.
+void PreprocessFile(std::vector<std::string>& lines, const std::string& fileName,
+                    std::vector<SLineOrigin>& origins, PhysicalLineLengths& lengths,
+                    EPreprocessMode mode);
+
+// Reads the whole file at `path` into `content`; false when it cannot be
+// opened or read.
+using PreprocessorFileReader = std::function<bool(const std::string& path, std::string& content)>;
+
+// Replaces the file reading (tests serve files from memory); an empty
+// function restores reading from disk.
+void SetPreprocessorFileReader(PreprocessorFileReader reader);
