@@ -1,0 +1,148 @@
+#include "parser/type_checker.h"
+
+#include <iostream>
+#include <string>
+#include <unordered_set>
+
+#include "driver/catalog.h"
+#include "driver/error_exits.h"
+#include "driver/messages.h"
+#include "driver/settings.h"
+#include "language/call_type_checks.h"
+#include "language/data_types.h"
+#include "language/language_tables.h"
+
+namespace {
+
+STypeInfo TypeOf(const SProgramObject& object) { return {object.bitLength, object.dataType}; }
+
+std::string Quoted(const std::string& text) { return ": >" + text + "<"; }
+
+// Adds the checked object's context to an error raised while its own types
+// were checked; `position` is the argument the check had reached.
+void AddContext(NMeldungen::CRuntimeError& error, const SProgramObject& object, int position) {
+  const int inputs = static_cast<int>(object.inputs.size());
+  const auto numbered = [&](int number) {
+    return " " + std::to_string(number) + gCatalog.TranslateTypes("-tes Argument von ") + Quoted(object.text);
+  };
+  if (error.code == 96) return;
+  if (inputs == 0)
+    error.text += Quoted(object.text);
+  else if (error.code == 95 || error.code == 97)
+    error.text += numbered(position + 1);
+  else if (object.kind == 9 || object.kind == 10)
+    error.text += numbered(inputs - position);
+  else if (error.code == 14)
+    error.text += Quoted(object.text);
+  else
+    error.text += numbered(position + 1);
+}
+
+// One walk over the graph. An object is checked once per walk: a second
+// check would find its types already set, so the result is the same, and
+// shared sub-expressions and input cycles cost nothing more.
+class CTypeWalk {
+ public:
+  void Check(SProgramObject* object);
+
+ private:
+  void CheckOwnTypes(SProgramObject& object, int& position);
+
+  std::unordered_set<const SProgramObject*> visited_;
+};
+
+void CTypeWalk::Check(SProgramObject* object) {
+  if (!visited_.insert(object).second) return;
+  SProgramObject& o = *object;
+
+  // Internal variables take the type of their first input, unchecked.
+  if (!o.name.empty() && o.name[0] == '$') {
+    if (o.bitLength == 0 && !o.inputs.empty()) {
+      try {
+        const SProgramObject& first = *o.inputs[0];
+        o.MergeDataType(first.bitLength, first.dataType);
+      } catch (NMeldungen::CSyntaxError& e) {
+        e.text += o.text;
+        throw;
+      } catch (NMeldungen::CRuntimeError& e) {
+        AddContext(e, o, 0);
+        throw;
+      }
+    }
+    return;
+  }
+
+  if (o.kind == kKindVariable && o.inputs.empty())
+    throw NMeldungen::CRuntimeError(gCatalog.TranslateTypes("Variable nicht definiert") + Quoted(o.name), 11);
+
+  if (o.inputs.empty() && !o.bitLengthSet) {
+    auto count = gArgumentCountByName.find(o.name);
+    if (count != gArgumentCountByName.end() && count->second > 0) InternalError(107);
+  }
+
+  for (SProgramObject* input : o.inputs) Check(input);
+
+  int position = 0;
+  try {
+    CheckOwnTypes(o, position);
+  } catch (NMeldungen::CSyntaxError& e) {
+    e.text += o.text;
+    throw;
+  } catch (NMeldungen::CRuntimeError& e) {
+    AddContext(e, o, position);
+    throw;
+  }
+}
+
+void CTypeWalk::CheckOwnTypes(SProgramObject& o, int& position) {
+  const size_t n = o.inputs.size();
+  TypeList types;
+  types.push_back(TypeOf(o));
+  for (const SProgramObject* input : o.inputs) types.push_back(TypeOf(*input));
+
+  // An error of the result type reports the number n + 2.
+  position = static_cast<int>(n) + 1;
+  const STypeInfo result = CheckCallAndResultType(o.kind, types);
+  if (o.MergeDataType(result.bitLength, result.dataType)) types[0] = TypeOf(o);
+
+  for (size_t k = 0; k < n; ++k) {
+    position = static_cast<int>(k);
+    const STypeInfo expected = ExpectedArgumentType(o.kind, types, static_cast<unsigned>(k));
+    if (expected == types[k + 1] || expected == gNoTypePair) continue;
+    SProgramObject& input = *o.inputs[k];
+    if (input.dataType != 0)
+      throw NMeldungen::CRuntimeError(
+          gCatalog.TranslateSyntax("Unerlaubter Argumenttyp in ") + ": " + input.name + " -> ", 40);
+    input.MergeDataType(expected.bitLength, expected.dataType);
+    types[k + 1] = expected;
+    if (gSettings.verbose != 0) {
+      std::cout << gCatalog.TranslateDriver("Warnung: Es wird eine implizite Konvertierung vorgenommen")
+                << "\n  =>  " << input.name << " -> \"" << TypeSuffixText(input.bitLength, input.dataType)
+                << "\" in >" << o.name << "<\n";
+    }
+  }
+}
+
+}  // namespace
+
+void CheckExpressionTypes(SProgramObject* object) {
+  CTypeWalk walk;
+  walk.Check(object);
+}
+
+void CheckProgramTypes(ProgramObjectVector& objects) {
+  CTypeWalk walk;
+  try {
+    for (size_t i = 0; i < objects.size(); ++i) walk.Check(objects[i]);
+  } catch (const NMeldungen::CSyntaxError& e) {
+    std::cout << "\n" << gCatalog.TranslateSyntax("Syntax-Fehler") << ":\n"
+              << " ! " << e.text << " ! "
+              << "\nID:" << e.code;
+    ExitWithError(e.code);
+  } catch (const NMeldungen::CRuntimeError& e) {
+    std::cout << "\n" << gCatalog.TranslateSyntax("Laufzeitfehler") << ":\n"
+              << "  ! " << e.text << " ! "
+              << "\nID:" << e.code;
+    ExitWithError(e.code);
+  }
+}

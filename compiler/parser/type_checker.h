@@ -1,0 +1,14 @@
+// Type check of the compiled object graph: every object's result type is
+// inferred from its inputs through the signature table, untyped inputs take
+// the type their position expects, and misfitting arguments are rejected.
+#pragma once
+
+#include "parser/program_object.h"
+
+// Checks every object in list order; prints the first error in its frame
+// and ends the process with its code.
+void CheckProgramTypes(ProgramObjectVector& objects);
+
+// Checks one object and, first, its inputs; throws NMeldungen::CSyntaxError
+// or NMeldungen::CRuntimeError on the first error.
+void CheckExpressionTypes(SProgramObject* object);

@@ -1,0 +1,207 @@
+#include "parser/type_checker.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "driver/catalog.h"
+#include "driver/error_exits.h"
+#include "driver/messages.h"
+#include "driver/settings.h"
+#include "language/data_types.h"
+
+namespace {
+
+const std::string kSameTypeText =
+    "Benutzten Sie Konvertierungsfunktionen:\n Datentyp der Parameter nicht gleich. Kontrollieren Sie auch die "
+    "Zuweisung der Funktionsr\xFC" "ckgabe.";
+
+// Builds small object graphs; objects live as long as the fixture.
+class TypeCheckerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    gSettings = SSettings();
+    gSettings.programName = "Kelcomp";
+    gCatalog = NMeldungen::CKatalog();
+  }
+
+  SProgramObject* Make(int kind, const std::string& name, int bitLength = 0, int dataType = 0,
+                       std::vector<SProgramObject*> inputs = {}) {
+    SProgramObject& o = pool_.emplace_back();
+    // Typed before it becomes a constant: a constant accepts no new type.
+    if (bitLength != 0 || dataType != 0) o.MergeDataType(bitLength, dataType);
+    o.kind = kind;
+    o.name = name;
+    o.text = name;
+    o.inputs = std::move(inputs);
+    return &o;
+  }
+  SProgramObject* Constant(const std::string& name, int bitLength, int dataType) {
+    return Make(kKindConstant, name, bitLength, dataType);
+  }
+  // A value without type: an input object reading an untyped group address.
+  SProgramObject* Untyped(const std::string& name) {
+    return Make(kKindInput, name, 0, 0, {Make(kKindGroupAddress, name + "-address")});
+  }
+
+  // "ok", or the class, code and text of what the check threw.
+  static std::string Outcome(SProgramObject* o) {
+    try {
+      CheckExpressionTypes(o);
+    } catch (const NMeldungen::CSyntaxError& e) {
+      return "syntax " + std::to_string(e.code) + " " + e.text;
+    } catch (const NMeldungen::CRuntimeError& e) {
+      return "runtime " + std::to_string(e.code) + " " + e.text;
+    }
+    return "ok";
+  }
+
+  template <typename Body>
+  static std::string CaptureStdout(Body body) {
+    std::ostringstream out;
+    std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+    body();
+    std::cout.rdbuf(old);
+    return out.str();
+  }
+
+  std::deque<SProgramObject> pool_;
+};
+
+TEST_F(TypeCheckerTest, VariableNeverAssigned) {
+  SProgramObject* a = Make(kKindVariable, "a");
+  SProgramObject* x = Make(kKindVariable, "x", 0, 0, {a});
+  EXPECT_EQ(Outcome(x), "runtime 11 Variable nicht definiert: >a<");
+}
+
+TEST_F(TypeCheckerTest, ResultTypesAndErrorsInContext) {
+  // x = 1u16 + 1: the operands differ in bit length
+  SProgramObject* sum = Make(kKindPlus, "+", 0, 0, {Constant("1u16", 5, 2), Constant("1", 4, 2)});
+  sum->text = "1u16+1";
+  EXPECT_EQ(Outcome(sum), "runtime 14 " + kSameTypeText + " 1-tes Argument von : >1u16+1<");
+
+  // The result type of the operator goes to the object.
+  SProgramObject* good = Make(kKindPlus, "+", 0, 0, {Constant("2u16", 5, 2), Constant("3u16", 5, 2)});
+  EXPECT_EQ(Outcome(good), "ok");
+  EXPECT_EQ((STypeInfo{good->bitLength, good->dataType}), (STypeInfo{5, 2}));
+  EXPECT_TRUE(good->typeComplete);
+
+  // A typed argument where another type is expected: code 40, numbered
+  // from 1 in the context.
+  SProgramObject* call = Make(52, "pow", 0, 0, {Constant("1f32", 7, 4), Constant("2", 4, 2)});
+  call->text = "pow(1f32,2)";
+  EXPECT_EQ(Outcome(call), "runtime 40 Unerlaubter Argumenttyp in : 2 ->  2-tes Argument von : >pow(1f32,2)<");
+
+  // A result that conflicts with the object's own type: code 12 at n + 2.
+  SProgramObject* sine = Make(62, "sin", 5, 2, {Constant("1f32", 7, 4)});
+  sine->text = "sin(x)";
+  EXPECT_EQ(Outcome(sine), "runtime 12 Falscher Datentyp 3-tes Argument von : >sin(x)<");
+
+  // Argument count of the result rules: a syntax error gets the text appended.
+  SProgramObject* convert = Make(30, "convert", 0, 0, {Constant("1", 4, 2)});
+  convert->text = "convert(1)";
+  EXPECT_EQ(Outcome(convert), "syntax 10 Falsche Anzahl von Argumente von convert(1)");
+
+  // Time functions count their arguments from the end.
+  SProgramObject* time = Make(9, "htime", 0, 0, {Constant("1", 4, 2), Constant("1f32", 7, 4)});
+  time->text = "htime(1,1f32)";
+  EXPECT_EQ(Outcome(time), "runtime 40 Unerlaubter Argumenttyp in : 1f32 ->  1-tes Argument von : >htime(1,1f32)<");
+}
+
+TEST_F(TypeCheckerTest, ErrorsOfInputsKeepTheirOwnContext) {
+  SProgramObject* inner = Make(kKindPlus, "+", 0, 0, {Constant("1u16", 5, 2), Constant("1", 4, 2)});
+  inner->text = "inner";
+  SProgramObject* outer = Make(kKindTimes, "*", 0, 0, {inner, Constant("2", 4, 2)});
+  outer->text = "outer";
+  EXPECT_EQ(Outcome(outer), "runtime 14 " + kSameTypeText + " 1-tes Argument von : >inner<");
+}
+
+TEST_F(TypeCheckerTest, UntypedArgumentTakesTheExpectedType) {
+  SProgramObject* value = Untyped("v");
+  SProgramObject* sine = Make(62, "sin", 0, 0, {value});
+  sine->text = "sin(v)";
+
+  gSettings.verbose = 0;
+  EXPECT_EQ(CaptureStdout([&] { EXPECT_EQ(Outcome(sine), "ok"); }), "");
+  EXPECT_EQ((STypeInfo{value->bitLength, value->dataType}), (STypeInfo{7, 4}));
+  EXPECT_EQ((STypeInfo{sine->bitLength, sine->dataType}), (STypeInfo{7, 4}));
+
+  SProgramObject* other = Untyped("w");
+  SProgramObject* cosine = Make(63, "cos", 0, 0, {other});
+  gSettings.verbose = 1;
+  std::vector<SProgramObject*> list = {other, cosine, cosine};
+  EXPECT_EQ(CaptureStdout([&] { CheckProgramTypes(list); }),
+            "Warnung: Es wird eine implizite Konvertierung vorgenommen\n  =>  w -> \"f32\" in >cos<\n");
+  // A second run finds the type set and announces nothing.
+  EXPECT_EQ(CaptureStdout([&] { CheckProgramTypes(list); }), "");
+}
+
+TEST_F(TypeCheckerTest, InternalVariablesTakeTheTypeOfTheirFirstInput) {
+  SProgramObject* plain = Make(kKindVariable, "$x_4", 0, 0, {Constant("1u16", 5, 2), Make(kKindVariable, "a")});
+  EXPECT_EQ(Outcome(plain), "ok");  // the undefined variable among its inputs is not visited
+  EXPECT_EQ((STypeInfo{plain->bitLength, plain->dataType}), (STypeInfo{5, 2}));
+
+  SProgramObject* empty = Make(kKindVariable, "$x_5");
+  EXPECT_EQ(Outcome(empty), "ok");
+  EXPECT_EQ((STypeInfo{empty->bitLength, empty->dataType}), (STypeInfo{0, 0}));
+
+  SProgramObject* typed = Make(kKindVariable, "$x_6", 0, 4, {Constant("1u16", 5, 2)});
+  typed->text = "$x_6=a";
+  EXPECT_EQ(Outcome(typed), "runtime 12 Falscher Datentyp 1-tes Argument von : >$x_6=a<");
+}
+
+TEST_F(TypeCheckerTest, SharedSubExpressionsAreCheckedOnce) {
+  // v1 = x + x, v2 = v1 + v1, ... : 2^40 paths through 41 objects.
+  SProgramObject* node = Constant("1u16", 5, 2);
+  for (int i = 0; i < 40; ++i) node = Make(kKindPlus, "+", 0, 0, {node, node});
+  ProgramObjectVector list = {node};
+  CheckProgramTypes(list);  // ends only when every object is checked once
+  EXPECT_EQ((STypeInfo{node->bitLength, node->dataType}), (STypeInfo{5, 2}));
+}
+
+TEST_F(TypeCheckerTest, InputCyclesEnd) {
+  SProgramObject* a = Make(kKindTimes, "*");
+  SProgramObject* b = Make(kKindTimes, "*", 0, 0, {a, Constant("2", 4, 2)});
+  a->inputs = {b, Constant("3", 4, 2)};
+  EXPECT_EQ(Outcome(a), "ok");
+}
+
+// The frame CheckProgramTypes prints before it ends the process.
+void RunExpectingExit(ProgramObjectVector& list) {
+  static std::ostringstream out;
+  std::cout.rdbuf(out.rdbuf());
+  SetExitHook([](int status) {
+    const std::string text = out.str();
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+    _exit(status);
+  });
+  CheckProgramTypes(list);
+}
+
+TEST_F(TypeCheckerTest, FramesOfTheFirstError) {
+  SProgramObject* a = Make(kKindVariable, "a");
+  ProgramObjectVector undefined = {a, Make(kKindVariable, "x", 0, 0, {a})};
+  EXPECT_EXIT(RunExpectingExit(undefined), testing::ExitedWithCode(11),
+              "^\nLaufzeitfehler:\n  ! Variable nicht definiert: >a< ! \nID:11\n Kelcomp wurde mit Fehler beendet.\n$");
+
+  SProgramObject* convert = Make(30, "convert", 0, 0, {Constant("1", 4, 2)});
+  convert->text = "convert(1)";
+  ProgramObjectVector count = {convert};
+  EXPECT_EXIT(RunExpectingExit(count), testing::ExitedWithCode(10),
+              "^\nSyntax-Fehler:\n ! Falsche Anzahl von Argumente von convert\\(1\\) ! \nID:10\n Kelcomp wurde mit "
+              "Fehler beendet.\n$");
+}
+
+TEST_F(TypeCheckerTest, ObjectWithoutInputsWhoseNameNeedsArguments) {
+  SProgramObject* call = Make(62, "sin");
+  ProgramObjectVector list = {call};
+  EXPECT_EXIT(CheckProgramTypes(list), testing::ExitedWithCode(107), "");
+}
+
+}  // namespace
