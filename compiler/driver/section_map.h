@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "language/language_tables.h"
-#include "preproc/line_origin.h"
+#include "preproc/source_position.h"
 
 // The lines [first, end) of one section, as positions in the list the split
 // ran on. Positions become stale when that list changes.

@@ -131,6 +131,7 @@ TEST_F(SectionTest, InsertExpandedMacrosGoesBeforeTheNextBracketLine) {
   EXPECT_EQ(origins[4].line, 4);
   EXPECT_EQ(origins[5].line, -1);
   EXPECT_EQ(origins[5].file, "inc.txt");
+  EXPECT_EQ(origins[5].lengthCount, 0);  // no physical line behind an expanded line
   EXPECT_EQ(origins[6].line, -2);
   EXPECT_EQ(origins[6].file, "inc.txt");
   EXPECT_EQ(origins[7].line, 5);
