@@ -3,10 +3,7 @@
 
 #include <string>
 
-// Every exit status of Kelcomp and every code carried by a message exception.
-enum EExitCode : int {
-  kExitSuccess = 0,
-};
+#include "driver/exit_codes.h"
 
 [[noreturn]] void ExitWithError(int code);
 [[noreturn]] void InternalError(int code);
