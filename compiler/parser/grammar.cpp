@@ -1,0 +1,242 @@
+#include "parser/grammar.h"
+
+#include <cctype>
+#include <cstring>
+
+#include <boost/spirit/include/classic_chset.hpp>
+#include <boost/spirit/include/classic_confix.hpp>
+#include <boost/spirit/include/classic_core.hpp>
+#include <boost/spirit/include/classic_directives.hpp>
+
+namespace NKelcomp {
+
+namespace sp = boost::spirit::classic;
+
+// The grammar of one statement line. No semantic actions: the tree walker
+// gives the nodes their meaning through the rule ids.
+struct SGrammatik : sp::grammar<SGrammatik> {
+  template <typename ScannerT>
+  struct definition {
+    template <int Id>
+    using Rule = sp::rule<ScannerT, sp::parser_context<>, sp::parser_tag<Id>>;
+
+    Rule<kRuleInteger> integer;
+    Rule<kRuleReal> real;
+    Rule<kRuleIdentifier> identifier;
+    Rule<kRuleString> string;
+    Rule<kRuleCall> call;
+    Rule<kRuleFactor> factor;
+    Rule<kRuleUnary> unary;
+    Rule<kRuleProduct> product;
+    Rule<kRuleSum> sum;
+    Rule<kRuleComparison> comparison;
+    Rule<kRuleAnd> andExpression;
+    Rule<kRuleExpression> expression;
+    Rule<kRuleAssignment> assignment;
+    Rule<kRuleStatement> statement;
+    Rule<kRuleComment> comment;
+    Rule<kRuleStatementList> statementList;
+    Rule<kRuleLine> line;
+    Rule<kRuleTypedInteger> typedInteger;
+    Rule<kRuleTypedReal> typedReal;
+    Rule<kRulePercent> percent;
+    Rule<kRuleGroupAddress> groupAddress;
+    Rule<kRuleDollarName> dollarName;
+    Rule<kRuleEmptyLine> emptyLine;
+    Rule<kRuleTypedString> typedString;
+    Rule<kRuleShortText> shortText;
+    Rule<kRuleText> text;
+    Rule<kRuleDottedQuad> dottedQuad;
+    Rule<kRuleIfElseWithoutEndif> ifElseWithoutEndif;
+    Rule<kRuleIfWithoutEndif> ifWithoutEndif;
+    Rule<kRuleBlock> block;
+    Rule<kRuleShortHex> shortHex;
+    Rule<kRuleTypedHex> typedHex;
+    Rule<kRuleUnderscoreName> underscoreName;
+    Rule<kRulePhysicalAddress> physicalAddress;
+    Rule<kRuleLineBody> lineBody;
+    Rule<kRuleAddressCall> addressCall;
+
+    explicit definition(const SGrammatik&) {
+      using sp::alnum_p;
+      using sp::alpha_p;
+      using sp::anychar_p;
+      using sp::as_lower_d;
+      using sp::ch_p;
+      using sp::chset_p;
+      using sp::comment_p;
+      using sp::confix_p;
+      using sp::digit_p;
+      using sp::eps_p;
+      using sp::inner_node_d;
+      using sp::leaf_node_d;
+      using sp::lexeme_d;
+      using sp::longest_d;
+      using sp::no_node_d;
+      using sp::root_node_d;
+      using sp::str_p;
+      using sp::xdigit_p;
+
+      // Real number: sign, digits with an optional fraction (a leading or a
+      // trailing dot allowed), optional exponent. Spelt out rather than taken
+      // from real_p, whose match length is short for "1." and ".5".
+      const auto sign = ch_p('+') | ch_p('-');
+      const auto mantissa = (+digit_p >> !(ch_p('.') >> *digit_p)) | (ch_p('.') >> +digit_p);
+      const auto exponent = (chset_p("eE") >> !sign >> +digit_p) | ~eps_p(chset_p("eE"));
+      const auto realNumber = !sign >> mantissa >> exponent;
+      const auto name = +alpha_p >> *(alnum_p | ch_p('_'));
+      const auto typeLetter = chset_p("ytdsubfc");
+
+      integer = lexeme_d[leaf_node_d[!ch_p('-') >> +digit_p]];
+      real = lexeme_d[leaf_node_d[realNumber]];
+      identifier = lexeme_d[leaf_node_d[name - (str_p("else") | str_p("endif") | str_p("if"))]];
+      string = lexeme_d[leaf_node_d[confix_p('"', *anychar_p, '"')]];
+      call = root_node_d[lexeme_d[leaf_node_d[name - (str_p("else") | str_p("endif") | str_p("if") |
+                                                      str_p("address"))]]] >>
+             no_node_d[ch_p('(')] >> !expression >> *(no_node_d[ch_p(',')] >> expression) >>
+             no_node_d[ch_p(')')];
+      factor = *comment >>
+               (longest_d[dottedQuad | physicalAddress | integer | typedInteger | typedReal | percent |
+                          shortHex | typedHex] |
+                longest_d[text | shortText] | call | addressCall | identifier | underscoreName |
+                longest_d[string | typedString] | groupAddress |
+                inner_node_d[ch_p('(') >> expression >> ch_p(')')]) >>
+               *comment;
+      unary = longest_d[dottedQuad | physicalAddress | shortHex | typedHex | real | integer | typedInteger |
+                        typedReal | percent] |
+              (!root_node_d[as_lower_d[ch_p('-') | ch_p('!')]] >> factor);
+      product = unary >> *(root_node_d[ch_p('*') | ch_p('/')] >> unary);
+      sum = product >> *(root_node_d[ch_p('+') | ch_p('-')] >> product);
+      comparison = sum >> *(root_node_d[str_p("==") | str_p("!=") | str_p("<=") | str_p(">=") | str_p("=<") |
+                                        str_p("=>") | str_p("<") | str_p(">")] >>
+                            sum);
+      andExpression = comparison >> *(root_node_d[as_lower_d[str_p("and") | str_p("&&")]] >> comparison);
+      expression = (andExpression >>
+                    *(root_node_d[as_lower_d[str_p("or") | str_p("xor") | str_p("||")]] >> andExpression)) -
+                   ifElseWithoutEndif - ifWithoutEndif;
+      assignment = +(identifier | dollarName | underscoreName) >> root_node_d[ch_p('=')] >> expression >>
+                   *comment;
+      statement = *comment >>
+                  ((root_node_d[as_lower_d[str_p("if")]] >> expression >> as_lower_d[str_p("then")] >> block >>
+                    ((as_lower_d[str_p("else")] >> block >> as_lower_d[str_p("endif")]) |
+                     as_lower_d[str_p("endif")])) |
+                   assignment | expression | ifElseWithoutEndif) >>
+                  *comment;
+      comment = comment_p("//") | (comment_p("/*", "*/") >> *ch_p(';'));
+      statementList =
+          statement >>
+          longest_d[(*root_node_d[ch_p(';')] >> *comment) |
+                    *(root_node_d[ch_p(';')] >> statement >>
+                      *((no_node_d[ch_p(';')] >> statement) | no_node_d[ch_p(';')]) >> *comment)];
+      line = lineBody | emptyLine;
+      typedInteger = lexeme_d[leaf_node_d[!ch_p('-') >> +digit_p >> chset_p("sub") >> digit_p >> digit_p]];
+      typedReal = lexeme_d[leaf_node_d[realNumber >> ch_p('f') >> digit_p >> digit_p]];
+      // The "%" stays outside the leaf so that the node text is the number.
+      percent = lexeme_d[leaf_node_d[!ch_p('-') >> +digit_p >> !ch_p('.') >> !digit_p] >> no_node_d[ch_p('%')]];
+      groupAddress = lexeme_d[leaf_node_d[+ch_p('\'') >> digit_p >> !digit_p >> ch_p('/') >> digit_p >>
+                                          !digit_p >> ch_p('/') >> digit_p >> !digit_p >> !digit_p >>
+                                          +ch_p('\'') >> typeLetter >> digit_p >> digit_p]];
+      dollarName = lexeme_d[leaf_node_d[+ch_p('$') >> +alpha_p >> *(alnum_p | ch_p('_'))]];
+      emptyLine = *ch_p(' ');
+      typedString = lexeme_d[leaf_node_d[confix_p('"', *anychar_p, '"') >> typeLetter >> digit_p >> digit_p]];
+      shortText = lexeme_d[leaf_node_d[confix_p('$', *anychar_p, '$')] >> no_node_d[ch_p('c')] >>
+                           no_node_d[ch_p('1')] >> no_node_d[ch_p('4')]];
+      text = lexeme_d[leaf_node_d[confix_p('$', *anychar_p, '$')] >>
+                      !(no_node_d[ch_p('c')] >> no_node_d[ch_p('1')] >> no_node_d[ch_p('4')] >>
+                        no_node_d[ch_p('0')] >> no_node_d[ch_p('0')])];
+      dottedQuad = lexeme_d[leaf_node_d[+digit_p >> ch_p('.') >> +digit_p >> ch_p('.') >> +digit_p >>
+                                        ch_p('.') >> +digit_p]];
+      ifElseWithoutEndif = (root_node_d[as_lower_d[str_p("if")]] >> expression >>
+                            no_node_d[as_lower_d[str_p("then")]] >> block >> no_node_d[as_lower_d[str_p("else")]] >>
+                            block) |
+                           ifWithoutEndif;
+      ifWithoutEndif =
+          root_node_d[as_lower_d[str_p("if")]] >> expression >> no_node_d[as_lower_d[str_p("then")]] >> block;
+      block = confix_p(ch_p('{'), statementList, ch_p('}')) | statementList;
+      shortHex = lexeme_d[leaf_node_d[str_p("0x") >> xdigit_p >> !xdigit_p]];
+      typedHex = lexeme_d[leaf_node_d[str_p("0x") >> +xdigit_p >> ch_p('u') >> digit_p >> digit_p]];
+      underscoreName = lexeme_d[leaf_node_d[str_p("__") >> *(alnum_p | ch_p('_'))]];
+      physicalAddress = lexeme_d[leaf_node_d[digit_p >> !digit_p >> ch_p('.') >> digit_p >> !digit_p >>
+                                             ch_p('.') >> digit_p >> !digit_p >> !digit_p]];
+      lineBody = (*comment >> block >> *comment) | (call >> *comment) | (addressCall >> *comment) | comment;
+      addressCall = root_node_d[lexeme_d[str_p("address")]] >> no_node_d[ch_p('(')] >> !expression >>
+                    *(no_node_d[ch_p(',')] >> expression) >> no_node_d[ch_p(')')];
+    }
+
+    const Rule<kRuleLine>& start() const { return line; }
+  };
+};
+
+}  // namespace NKelcomp
+
+namespace {
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool IsWordAt(const char* text, size_t at, size_t length, const char* word) {
+  if (at > 0 && IsNameChar(text[at - 1])) return false;
+  for (size_t i = 0; word[i] != '\0'; ++i) {
+    if (at + i >= length || std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
+  }
+  size_t end = at + std::strlen(word);
+  return end >= length || !IsNameChar(text[end]);
+}
+
+bool IsOperatorChar(char c) { return std::strchr("+-*/<>=!&|;", c) != nullptr; }
+
+// Offset of the first place where the line becomes too deep for the parser
+// and the walker, or -1: a bracket, brace or "if" that opens a level beyond
+// kMaxStatementNesting, or the operator that goes beyond
+// kMaxStatementOperators (every operator adds a level to the tree). Quoted
+// texts and comments are not counted.
+long TooDeepAt(const char* text, size_t length) {
+  int depth = 0;
+  int operators = 0;
+  for (size_t i = 0; i < length; ++i) {
+    char c = text[i];
+    if (c == '"') {
+      const char* close = static_cast<const char*>(std::memchr(text + i + 1, '"', length - i - 1));
+      if (close == nullptr) return -1;
+      i = static_cast<size_t>(close - text);
+    } else if (c == '/' && i + 1 < length && text[i + 1] == '/') {
+      return -1;
+    } else if (c == '/' && i + 1 < length && text[i + 1] == '*') {
+      const char* close = std::strstr(text + i + 2, "*/");
+      if (close == nullptr) return -1;
+      i = static_cast<size_t>(close - text) + 1;
+    } else if (c == '(' || c == '{' || ((c == 'i' || c == 'I') && IsWordAt(text, i, length, "if"))) {
+      if (++depth > kMaxStatementNesting) return static_cast<long>(i);
+    } else if (c == ')' || c == '}' || ((c == 'e' || c == 'E') && IsWordAt(text, i, length, "endif"))) {
+      if (depth > 0) --depth;
+    } else if (IsOperatorChar(c) || IsWordAt(text, i, length, "and") || IsWordAt(text, i, length, "or") ||
+               IsWordAt(text, i, length, "xor")) {
+      if (++operators > kMaxStatementOperators) return static_cast<long>(i);
+    }
+  }
+  return -1;
+}
+
+const NKelcomp::SGrammatik& Grammar() {
+  static const NKelcomp::SGrammatik grammar;
+  return grammar;
+}
+
+}  // namespace
+
+ParseResult ParseStatementLine(const char* text) {
+  size_t length = std::strlen(text);
+  long deep = TooDeepAt(text, length);
+  if (deep >= 0) {
+    ParseResult refused;
+    refused.stop = text + deep;
+    refused.match = false;
+    refused.full = false;
+    refused.length = 0;
+    return refused;
+  }
+  ParseResult result = boost::spirit::classic::ast_parse(text, Grammar(), boost::spirit::classic::space_p);
+  // The parser leaves blanks after the last token unconsumed.
+  while (*result.stop != '\0' && std::isspace(static_cast<unsigned char>(*result.stop))) ++result.stop;
+  result.full = result.match && *result.stop == '\0';
+  return result;
+}

@@ -1,0 +1,157 @@
+#include "parser/grammar.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Tree as text: id "text" [children], children in braces.
+std::string Dump(const ParseTreeNode& node) {
+  std::string out = std::to_string(NodeRule(node)) + "\"" + NodeText(node) + "\"";
+  if (!node.children.empty()) {
+    out += "{";
+    for (size_t i = 0; i < node.children.size(); ++i) {
+      if (i > 0) out += " ";
+      out += Dump(node.children[i]);
+    }
+    out += "}";
+  }
+  return out;
+}
+
+std::string DumpLine(const std::string& line) {
+  ParseResult r = ParseStatementLine(line);
+  std::string out = r.full ? "full " : "stop@" + std::to_string(r.stop - line.c_str());
+  if (r.full && r.trees.size() == 1) out += Dump(r.trees[0]);
+  return out;
+}
+
+}  // namespace
+
+struct SParseCase {
+  const char* line;
+  const char* expected;  // "full <tree>" or "stop@<offset>"
+};
+
+// Lines from the language's own rules: node ids, texts, tree shapes, and the
+// lines that must not parse with the place the parser stops.
+const SParseCase kParseCases[] = {
+    {"IF a == 1 THEN b = 1 ENDIF", "full 14\"IF\"{10\"==\"{3\"a\" 1\"1\"} 0\"THEN\" 13\"=\"{3\"b\" 1\"1\"} 0\"ENDIF\"}"},
+    {"if a == 1 then b = 1 endif", "full 14\"if\"{10\"==\"{3\"a\" 1\"1\"} 0\"then\" 13\"=\"{3\"b\" 1\"1\"} 0\"endif\"}"},
+    {"x = 12.5%", "full 13\"=\"{3\"x\" 20\"12.5\"}"},
+    {"a = 1;;", "full 16\";\"{16\";\"{13\"=\"{3\"a\" 1\"1\"}}}"},
+    {"", "full 23\"\""},
+    {"   ", "full 23\"\""},
+    {"x = a and b or c", "full 13\"=\"{3\"x\" 12\"or\"{11\"and\"{3\"a\" 3\"b\"} 3\"c\"}}"},
+    {"x = a AND b Xor c", "full 13\"=\"{3\"x\" 12\"Xor\"{11\"AND\"{3\"a\" 3\"b\"} 3\"c\"}}"},
+    {"Else = 1", "full 13\"=\"{3\"Else\" 1\"1\"}"},
+    {"ifx = 1", "full 13\"=\"{3\"ifx\" 1\"1\"}"},
+    {"else_1 = endif2", "full 13\"=\"{3\"else_1\" 3\"endif2\"}"},
+    {"x = ''1/2/3''b01", "full 13\"=\"{3\"x\" 21\"''1/2/3''b01\"}"},
+    {"a = 1; b = 2;; c = 3", "full 16\";\"{13\"=\"{3\"a\" 1\"1\"} 13\"=\"{3\"b\" 1\"2\"} 13\"=\"{3\"c\" 1\"3\"}}"},
+    {"a = 1   ", "full 13\"=\"{3\"a\" 1\"1\"}"},
+    {"x = 1.", "full 13\"=\"{3\"x\" 2\"1.\"}"},
+    {"x = .5", "full 13\"=\"{3\"x\" 2\".5\"}"},
+    {"x = 1.5e3", "full 13\"=\"{3\"x\" 2\"1.5e3\"}"},
+    {"x = 5", "full 13\"=\"{3\"x\" 1\"5\"}"},
+    {"x = -5", "full 13\"=\"{3\"x\" 1\"-5\"}"},
+    {"x = -a", "full 13\"=\"{3\"x\" 7\"-\"{3\"a\"}}"},
+    {"x = !a", "full 13\"=\"{3\"x\" 7\"!\"{3\"a\"}}"},
+    {"x = 1.5f32", "full 13\"=\"{3\"x\" 19\"1.5f32\"}"},
+    {"x = 1u08", "full 13\"=\"{3\"x\" 18\"1u08\"}"},
+    {"x = 0x1F", "full 13\"=\"{3\"x\" 31\"0x1F\"}"},
+    {"x = 0xFF", "full 13\"=\"{3\"x\" 31\"0xFF\"}"},
+    {"x = 0x1Fu08", "full 13\"=\"{3\"x\" 32\"0x1Fu08\"}"},
+    {"x = 192.168.0.1", "full 13\"=\"{3\"x\" 27\"192.168.0.1\"}"},
+    {"x = 1.2.3", "full 13\"=\"{3\"x\" 34\"1.2.3\"}"},
+    {"x = \"ab\"c14", "full 13\"=\"{3\"x\" 24\"\"ab\"c14\"}"},
+    {"x = \"ab\"", "full 13\"=\"{3\"x\" 4\"\"ab\"\"}"},
+    {"x = $ab$c14", "full 13\"=\"{3\"x\" 25\"$ab$\"}"},
+    {"x = $ab$c1400", "full 13\"=\"{3\"x\" 26\"$ab$\"}"},
+    {"x = $ab$", "full 13\"=\"{3\"x\" 26\"$ab$\"}"},
+    {"$x = __y", "full 13\"=\"{22\"$x\" 33\"__y\"}"},
+    {"x = a - b - c", "full 13\"=\"{3\"x\" 9\"-\"{9\"-\"{3\"a\" 3\"b\"} 3\"c\"}}"},
+    {"x = (a + b) * c", "full 13\"=\"{3\"x\" 8\"*\"{9\"+\"{3\"a\" 3\"b\"} 3\"c\"}}"},
+    {"x = a =< b", "full 13\"=\"{3\"x\" 10\"=<\"{3\"a\" 3\"b\"}}"},
+    {"write(a, 1b01)", "full 5\"write\"{3\"a\" 18\"1b01\"}"},
+    {"f()", "full 5\"f\""},
+    {"x = address(1, b)", "full 13\"=\"{3\"x\" 36\"address\"{1\"1\" 3\"b\"}}"},
+    {"// note", "full 15\"\"{0\"//\" 0\" \" 0\"n\" 0\"o\" 0\"t\" 0\"e\"}"},
+    {"a = 1 // c", "full 13\"=\"{3\"a\" 1\"1\" 15\"\"{0\"//\" 0\" \" 0\"c\"}}"},
+    {"if a then {b = 1; c = 2} else d = 3 endif",
+     "full 14\"if\"{3\"a\" 0\"then\" 30\"\"{0\"{\" 16\";\"{13\"=\"{3\"b\" 1\"1\"} 13\"=\"{3\"c\" 1\"2\"}} 0\"}\"} "
+     "0\"else\" 13\"=\"{3\"d\" 1\"3\"} 0\"endif\"}"},
+    {"if a then b = 1", "full 29\"if\"{3\"a\" 13\"=\"{3\"b\" 1\"1\"}}"},
+    {"if a then b = 1 else c = 2", "full 28\"if\"{3\"a\" 13\"=\"{3\"b\" 1\"1\"} 13\"=\"{3\"c\" 1\"2\"}}"},
+    // Lines that do not parse: the offset is where the unconsumed rest starts.
+    {"else = 1", "stop@0"},
+    {"  else = 1", "stop@2"},
+    {"x = 0x123", "stop@8"},
+    {"x = 12.55%", "stop@9"},
+    {"a = 1;; b = 2", "stop@8"},
+    {"x = \"ab\"\"cd\"", "stop@8"},
+    {"x = 0xFFFF", "stop@8"},
+    {"x = '1/2/3'", "stop@2"},
+    {"x = = 1", "stop@2"},
+    {"x = 1 )", "stop@6"},
+};
+
+TEST(Grammar, ParseTreeTable) {
+  for (const SParseCase& c : kParseCases) EXPECT_EQ(DumpLine(c.line), c.expected) << c.line;
+}
+
+TEST(Grammar, MatchLengthCountsTokensWithoutBlanks) {
+  ParseResult r = ParseStatementLine("x   =   =  1");
+  EXPECT_FALSE(r.full);
+  EXPECT_EQ(r.length, 1u);
+  EXPECT_EQ(ParseStatementLine("   ").length, 0u);
+  EXPECT_EQ(ParseStatementLine("else = 1").length, 0u);
+}
+
+TEST(Grammar, TextEndsAtFirstNul) {
+  std::string line("a = 1\0garbage", 13);
+  EXPECT_TRUE(ParseStatementLine(line).full);
+}
+
+TEST(Grammar, ReusedGrammarGivesIndependentTrees) {
+  ParseResult first = ParseStatementLine("a = 1");
+  ParseResult second = ParseStatementLine("b = 2");
+  ASSERT_TRUE(first.full && second.full);
+  EXPECT_EQ(Dump(first.trees[0]), "13\"=\"{3\"a\" 1\"1\"}");
+  EXPECT_EQ(Dump(second.trees[0]), "13\"=\"{3\"b\" 1\"2\"}");
+}
+
+std::string Nested(const std::string& open, const std::string& inner, const std::string& close, int n) {
+  std::string line;
+  for (int i = 0; i < n; ++i) line += open;
+  line += inner;
+  for (int i = 0; i < n; ++i) line += close;
+  return line;
+}
+
+TEST(Grammar, DeepNestingIsRefusedNotOverflowed) {
+  const std::string prefix = "x = ";
+  EXPECT_TRUE(ParseStatementLine(prefix + Nested("(", "1", ")", kMaxStatementNesting)).full);
+  EXPECT_TRUE(ParseStatementLine(prefix + Nested("f(", "1", ")", kMaxStatementNesting)).full);
+  EXPECT_TRUE(ParseStatementLine(Nested("if a then ", "b = 1", " endif", kMaxStatementNesting)).full);
+
+  std::string parens = prefix + Nested("(", "1", ")", 100000);
+  ParseResult r = ParseStatementLine(parens);
+  EXPECT_FALSE(r.match);
+  EXPECT_FALSE(r.full);
+  EXPECT_EQ(r.stop - parens.c_str(), static_cast<long>(prefix.size()) + kMaxStatementNesting);
+  EXPECT_FALSE(ParseStatementLine(Nested("if a then ", "b = 1", " endif", 100000)).full);
+  EXPECT_FALSE(ParseStatementLine(prefix + Nested("{", "", "}", 100000)).full);
+
+  // A flat chain of operators is a deep tree too.
+  std::string chain = "x = 1";
+  for (int i = 0; i < 100000; ++i) chain += "+1";
+  r = ParseStatementLine(chain);
+  EXPECT_FALSE(r.full);
+  EXPECT_EQ(r.stop - chain.c_str(), 5 + 2 * (kMaxStatementOperators - 1));  // "=" counts too
+  EXPECT_FALSE(ParseStatementLine("a = 1" + std::string(100000, ';')).full);
+
+  // Brackets inside quoted texts and comments do not count.
+  EXPECT_TRUE(ParseStatementLine("x = \"" + std::string(1000, '(') + "\" // " + std::string(1000, '(')).full);
+}
