@@ -1,0 +1,72 @@
+// The command table and the recognition of the command word.
+#include "command_table.h"
+
+#include <cstring>
+
+namespace NKelnet {
+
+namespace {
+
+// Rows without a procedure are known to the frame (address position,
+// time-out) but end in the usage text until their family is built.
+const SCommandRow kCommandRows[] = {
+  // word   rule          addr  timeout  accepted N               port N           checks   procedure
+  {"-p",  eToBroadcast,   0,    7000,   Counts(2, 3),             Counts(3),       nullptr, nullptr},
+  {"-r",  eToBroadcast,   0,       1,   Counts(2, 3),             Counts(3),       nullptr, nullptr},
+  {"-n",  eToBroadcast,   0,       1,   CountRange(3, 6),         Counts(4, 6),    nullptr, nullptr},
+  {"-d",  eToKelbox,      3,    7000,   Counts(4, 5),             0,               nullptr, nullptr},
+  {"-f",  eToKelbox,      2,   10000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-c",  eToKelbox,      3,       1,   Counts(4, 5),             0,               nullptr, nullptr},
+  {"-u",  eToKelbox,      3,       1,   Counts(4, 5),             0,               nullptr, nullptr},
+  {"-y",  eToKelbox,      3,       1,   Counts(4, 5),             0,               nullptr, nullptr},
+  {"-q",  eToKelbox,      3,    7000,   Counts(4, 5),             0,               nullptr, nullptr},
+  {"-j",  eToKelbox,      3,    7000,   Counts(4, 5),             0,               nullptr, nullptr},
+  {"-v",  eToKelbox,      4,    7000,   Counts(5, 6),             0,               nullptr, nullptr},
+  {"-o",  eToKelbox,      4,    7000,   Counts(5, 6),             0,               nullptr, nullptr},
+  {"-t",  eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-b",  eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-l",  eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-g",  eToKelbox,      2,    2000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-T",  eNoNetwork,     0,    7000,   Counts(3),                0,               nullptr, nullptr},
+  {"-i",  eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-z0", eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-z1", eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-z2", eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-z3", eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-z4", eToKelbox,      2,    2000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-X",  eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-s0", eToKelbox,      3,    7000,   Counts(4, 5),             0,               nullptr, nullptr},
+  {"-s1", eToKelbox,      5,    7000,   Counts(6, 7),             0,               nullptr, nullptr},
+  {"-s2", eToKelbox,      3,    7000,   Counts(4, 5),             0,               nullptr, nullptr},
+  {"-s4", eToNtpKelbox,   0,    2000,   CountRange(4, 14),        0,               nullptr, nullptr},
+  {"-R",  eToKelbox,      4,    7000,   Counts(5, 6),             0,               nullptr, nullptr},
+  {"-W",  eToKelbox,      4,    7000,   Counts(5, 6),             0,               nullptr, nullptr},
+  {"-a",  eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, RunDeleteScenes},
+  {"-h",  eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, RunRestart},
+  {"-e",  eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-E",  eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-k",  eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-S",  eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-A",  eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, nullptr},
+  {"-C",  eToKelbox,      2,    7000,   Counts(3, 4),             0,               nullptr, nullptr},
+};
+
+}  // namespace
+
+const SCommandRow* FindCommand(const SRunState& state) {
+  if (state.argumentCount < 2) return nullptr;
+  const char* word = state.arguments[1];
+  for (const SCommandRow& row : kCommandRows) {
+    if (std::strncmp(word, row.word, std::strlen(row.word)) == 0) return &row;
+  }
+  return nullptr;
+}
+
+bool IsRecognised(const SRunState& state, const SCommandRow* row) {
+  if (row == nullptr || row->Run == nullptr) return false;
+  if (state.argumentCount < 0 || state.argumentCount >= 32) return false;
+  if ((row->acceptedCounts & Counts(state.argumentCount)) == 0) return false;
+  return row->CheckArguments == nullptr || row->CheckArguments(state);
+}
+
+}  // namespace NKelnet

@@ -1,0 +1,49 @@
+// The command table: one row per command word, with what the frame needs to
+// place the address, choose the receive time-out and recognise the command.
+#pragma once
+
+#include "kelnet.h"
+
+#include <cstdint>
+
+namespace NKelnet {
+
+enum EDestinationRule {
+  eToKelbox,      // the address word stands at addressPosition, the local port after it
+  eToNtpKelbox,   // -s4: address (and local port) at the end of the line
+  eToBroadcast,   // broadcast; a local port at position N-1 for the N in portCounts
+  eNoNetwork      // -T: runs before any socket exists
+};
+
+// Bit n set: n words accepted.
+constexpr uint32_t Counts(int a) { return uint32_t(1) << a; }
+constexpr uint32_t Counts(int a, int b) { return Counts(a) | Counts(b); }
+constexpr uint32_t CountRange(int from, int to) {
+  return from > to ? 0 : Counts(from) | CountRange(from + 1, to);
+}
+
+struct SCommandRow {
+  const char* word;                  // compared by its length: "-p" takes "-pxyz" too
+  EDestinationRule rule;
+  int addressPosition;               // eToKelbox only
+  int timeoutMs;
+  uint32_t acceptedCounts;           // the N with which the command is recognised
+  uint32_t portCounts;               // eToBroadcast: the N whose last word is the local port
+  bool (*CheckArguments)(const SRunState& state);  // nullptr: no own checks
+  void (*Run)(SRunState& state);     // ends the run; nullptr: not available
+};
+
+// The row whose word the command word (position 1) begins with, or nullptr.
+const SCommandRow* FindCommand(const SRunState& state);
+
+// True when the row accepts N and its own argument checks pass.
+bool IsRecognised(const SRunState& state, const SCommandRow* row);
+
+// Command procedures, one file per family.
+[[noreturn]] void RunUploadProgram(SRunState& state);   // -c (block_upload.cpp)
+[[noreturn]] void RunUploadFirmware(SRunState& state);  // -u
+[[noreturn]] void RunUploadPatch(SRunState& state);     // -y
+[[noreturn]] void RunRestart(SRunState& state);         // -h (service_commands.cpp)
+[[noreturn]] void RunDeleteScenes(SRunState& state);    // -a
+
+}  // namespace NKelnet

@@ -1,0 +1,114 @@
+// kelnet: the run state and the frame procedures every command family uses.
+//
+// kelnet runs one command per invocation. All state of the run lives in one
+// SRunState that main owns; the command procedures receive it by reference.
+// Fixed buffers only: no heap objects, no classes.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <climits>
+#include <cstdint>
+
+namespace NKelnet {
+
+constexpr int kMaxArguments = 30;        // words of the command line, program name included
+constexpr int kMaxArgumentLength = 254;  // characters of one word
+constexpr int kSendBufferSize = 1048;
+constexpr int kReceiveBufferSize = 1408;
+constexpr uint16_t kKelboxPort = 4805;
+constexpr int kDefaultTimeoutMs = 7000;
+constexpr const char* kVersionText = "v1.067";
+
+// Outcome of a run: success is exit status 0 and "Uebertragung Ok" in the
+// status file, failure exit status -1 and "Uebertragungsfehler".
+enum ETransferResult { eTransferOk, eTransferError };
+
+struct SRunState {
+  char arguments[kMaxArguments][kMaxArgumentLength + 1];
+  int argumentCount;                       // N: words including the program name, -D taken out
+  char stPathFileKelnet[PATH_MAX + 16];    // status file; empty when the path is too long
+  int socket;                              // -1 when closed
+  sockaddr_in destination;
+  bool broadcast;                          // destination chosen as the broadcast address
+  uint16_t localPort;                      // 0: none
+  int receiveTimeoutMs;
+  in_addr broadcastAddress;                // 255.255.255.255 or KELNET_BROADCAST_ADDRESS
+  uint8_t sendBuffer[kSendBufferSize];
+  uint8_t receiveBuffer[kReceiveBufferSize];
+};
+
+// Big-endian fields of the datagrams.
+uint32_t GetWord32(const uint8_t* bytes);
+uint16_t GetWord16(const uint8_t* bytes);
+void PutWord32(uint8_t* bytes, uint32_t value);
+void PutWord16(uint8_t* bytes, uint16_t value);
+
+// --- command line (command_line.cpp) ---
+
+enum EParseResult { eParseOk, eParseUsage };
+
+// Copies the words into the run state and takes out -D and its directory;
+// builds the status-file path. eParseUsage: too many words, a word too long,
+// or -D without a directory (the status path is valid in every case).
+EParseResult ParseCommandLine(SRunState& state, int argc, const char* const* argv);
+
+// Reads KELNET_BROADCAST_ADDRESS: false when it is set but no IPv4 address.
+bool ReadBroadcastOverride(SRunState& state);
+
+// Chooses destination, broadcast flag and local port from the command word
+// and N. False when the address word does not convert.
+bool SelectDestination(SRunState& state);
+
+// Converts an address word by the inet_aton rules.
+bool ConvertAddress(const char* text, in_addr& address);
+
+// --- status file (status_file.cpp) ---
+
+// Writes the outcome to the status file and ends the process with 0 or -1.
+[[noreturn]] void WriteStatusFile(SRunState& state, ETransferResult result);
+// Writes the outcome and ends the process with the given status.
+[[noreturn]] void EndRun(SRunState& state, ETransferResult result, int exitStatus);
+// Rewrites the status file with "%3.2f%%\n".
+void WriteTransferProgress(const SRunState& state, double percent);
+
+// --- socket and datagram exchange (datagram.cpp) ---
+
+bool OpenSocket(SRunState& state);
+void CloseSocket(SRunState& state);
+bool PermitBroadcast(SRunState& state);
+bool SetReceiveTimeout(SRunState& state, int milliseconds);
+bool BindLocalPort(SRunState& state);
+
+// Sends the first length bytes of the send buffer to the destination.
+void SendRequest(SRunState& state, int length);
+
+enum EReceiveSender {
+  eSenderOfRun,   // the Kelbox address; for broadcast runs any sender, who becomes the destination
+  eAnySender      // any sender, the destination stays
+};
+// Receives one datagram into the zeroed receive buffer within the receive
+// time-out (an absolute deadline) and returns its length, or -1 when none
+// counts: time-out, receive failure, or a datagram longer than the buffer.
+int ReceiveReply(SRunState& state, EReceiveSender sender = eSenderOfRun);
+
+// Sends the request, receives once and closes the socket: the reply length or -1.
+int ExchangeOnce(SRunState& state, int requestLength);
+
+// Prints the busy, time-synchronisation or not-found message for a reply the
+// command does not take; address is the word as typed, nullptr for -p.
+void ReportOtherReply(const SRunState& state, int length, const char* address);
+
+// True when the reply is 4 bytes holding exactly this word.
+bool IsWordReply(const SRunState& state, int length, uint32_t word);
+
+// --- usage text (usage.cpp) ---
+
+// Closes the socket, prints the usage text and takes the error exit.
+[[noreturn]] void PrintUsage(SRunState& state);
+
+// --- the run (run.cpp) ---
+
+[[noreturn]] void RunKelnet(SRunState& state, int argc, const char* const* argv);
+
+}  // namespace NKelnet
