@@ -6,7 +6,12 @@
 
 #include "driver/catalog.h"
 #include "driver/error_exits.h"
+#include "driver/performance_location_sections.h"
+#include "driver/record_sections.h"
+#include "driver/section_map.h"
+#include "driver/section_readers.h"
 #include "driver/settings.h"
+#include "preproc/preprocessor.h"
 
 // The phases are called in this order and no other. Each "Phase:" comment
 // marks the place of a phase that lives in another folder; it is called from
@@ -23,6 +28,9 @@ int RunCompileStage(const SCommandLine& commandLine) {
   // reference. The address-table name stays empty until the ETS import
   // names one.
   std::string addressTableName;
+  std::vector<std::string> configLines;
+  std::vector<SLineOrigin> lineOrigins;
+  PhysicalLineLengths lineLengths;
 
   // Phase: gCompilePhase = 3; CompileStatementList on the predefined
   // constants without the last one (the version constant).
@@ -32,11 +40,13 @@ int RunCompileStage(const SCommandLine& commandLine) {
   // without the success line.
 
   const bool withConfig = !commandLine.configFile.empty();
-  // Phase: with --config, PreprocessFile (mode 1) into the configuration
-  // lines, origins and lengths, then SplitSections.
+  if (withConfig) {
+    PreprocessFile(configLines, commandLine.configFile, lineOrigins, lineLengths, kPreprocessConfiguration);
+    SplitSections(configLines);
+  }
 
   std::string esfFile = gSettings.esfFile;
-  // Phase: an empty esfFile is taken from ReadSectionEtsEsf.
+  if (esfFile.empty()) esfFile = ReadSectionEtsEsf();
   if (!esfFile.empty()) {
     // Phase: gCompilePhase = 4; PreprocessFile (mode 0) on the ETS file;
     // ImportEsfExport; the address-table name from --addresstable or
@@ -48,26 +58,42 @@ int RunCompileStage(const SCommandLine& commandLine) {
 
   if (withConfig) {
     // Phase: gCompilePhase = 1, gMacroFunctionExpansions = 0.
-    // Phase: ReadSectionMacroLibs, ReadSectionMacros, LoadMacroLibraries,
-    // ExpandMacroCallLines, InsertExpandedMacros; gMacroLineCount.
-    // Phase: ReadSectionMailConf, ReadSectionRs232, ReadSectionPerformance,
-    // ReadSectionFtp, and ReadSectionNtp while gSettings.ntp is empty.
+    std::vector<std::string> macroLibraries;
+    std::vector<std::string> macroLines;
+    std::vector<std::string> macroExpansion;
+    ReadSectionMacroLibs(macroLibraries);
+    const int macroFirstLine = ReadSectionMacros(macroLines);
+    // A configuration without any line has no origin to copy: line 0 of
+    // the configuration file stands for it.
+    SLineOrigin macroOrigin{0, commandLine.configFile};
+    if (static_cast<std::size_t>(macroFirstLine) < lineOrigins.size()) macroOrigin = lineOrigins[macroFirstLine];
+    // Phase: LoadMacroLibraries with macroLibraries; ExpandMacroCallLines
+    // with macroLines, macroExpansion and macroOrigin.
+    InsertExpandedMacros(configLines, macroExpansion, lineOrigins);
+    // Phase: gMacroLineCount = macroExpansion.size().
+    ReadSectionMailConf();
+    ReadSectionRs232();
+    ReadSectionPerformance();
+    ReadSectionFtp();
+    if (gSettings.ntp.empty()) ReadSectionNtp();
     // Phase: CompileProgramSection; a result of 0 is ApplicationError 41
     // with the translated "\n  Sektion [Kelbox] fehlt".
-    // Phase: ReadSectionWebServer, CompileWebServerSection,
-    // gObjectsAfterWebSection; CompileStatementList on the generated lines,
+    std::vector<std::string> webLines;
+    [[maybe_unused]] const int webFirstLine = ReadSectionWebServer(webLines);
+    // Phase: CompileWebServerSection with webLines, the web records,
+    // lineOrigins, lineLengths and webFirstLine; gObjectsAfterWebSection; CompileStatementList on the generated lines,
     // gObjectsAfterWebCode; WriteExpandedFunctions.
     // Phase: CompileStatementList on the version constant alone.
     // Phase: OptimizeProgram, CheckProgramTypes, FillMissingDataTypes,
     // CheckProgramTypes, FoldSourceObjects.
-    // Phase: ReadSectionLocation unless commandLine.locationGiven.
+    if (!commandLine.locationGiven) ReadSectionLocation();
     if (!addressTableName.empty()) {
       std::cout << std::endl
                 << gCatalog.TranslateDriver(" Gruppenadressen - Konvertierung Datentypen:") << std::endl;
       // Phase: WriteAddressTable with the rows, the objects and the name.
       addressTableName.clear();
     }
-    // Phase: an empty gSettings.outputFile is taken from ReadSectionOutput.
+    if (gSettings.outputFile.empty()) gSettings.outputFile = ReadSectionOutput();
     // Phase: the debug table (OpenOutputFile with header, WriteDebugTable)
     // and the event-log table (OpenOutputFile without header,
     // WriteEventLogTable) when named.
