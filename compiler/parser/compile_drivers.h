@@ -1,0 +1,32 @@
+// The compile drivers: the program section, the compiler's own statement
+// lists, and one parsed statement.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "parser/grammar.h"
+#include "parser/program_object.h"
+#include "preproc/source_position.h"
+
+// Position of the program-section line being compiled, set before each
+// non-empty line is parsed (CompileStatementList leaves them alone).
+extern int gCompileLine;             // |origin line|
+extern bool gCompileLineIsExpanded;  // the origin line is negative: a [Macros] expansion line
+extern std::string gCompileFile;     // the origin's file
+extern int gCompileStatementIndex;   // index of the line within the section
+
+// Compiles the lines of the [Kelbox] section. False when the configuration
+// has no such section. Every error is reported with its source position and
+// ends the process.
+bool CompileProgramSection(const std::vector<std::string>& lines, ProgramObjectVector& objects,
+                           const std::vector<SLineOrigin>& origins, const PhysicalLineLengths& lengths);
+
+// Compiles statements the compiler generated itself; any error in them is
+// reported as an internal error (or with its own code for runtime errors and
+// warnings). Always true.
+bool CompileStatementList(const std::vector<std::string>& list, ProgramObjectVector& objects);
+
+// Compiles the one tree of a fully parsed line at top level; object 0, the
+// constant "0", is created first when `objects` is empty.
+void CompileParseTree(const ParseResult& parsed, ProgramObjectVector& objects);

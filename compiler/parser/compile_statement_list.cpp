@@ -1,0 +1,35 @@
+#include <iostream>
+
+#include "driver/error_exits.h"
+#include "driver/messages.h"
+#include "parser/compile_drivers.h"
+
+namespace {
+
+constexpr int kGeneratedLineDoesNotParse = 119;
+constexpr int kGeneratedLineSyntaxError = 120;
+
+template <typename Message>
+[[noreturn]] void ReportGeneratedLineError(const Message& message) {
+  std::cout << "\n  " << message.text << "  \n ID:" << message.code << std::flush;
+  ExitWithError(message.code);
+}
+
+}  // namespace
+
+bool CompileStatementList(const std::vector<std::string>& list, ProgramObjectVector& objects) {
+  for (const std::string& text : list) {
+    try {
+      ParseResult parsed = ParseStatementLine(text);
+      if (!parsed.full) InternalError(kGeneratedLineDoesNotParse);
+      CompileParseTree(parsed, objects);
+    } catch (const NMeldungen::CSyntaxError&) {
+      InternalError(kGeneratedLineSyntaxError);
+    } catch (const NMeldungen::CRuntimeError& e) {
+      ReportGeneratedLineError(e);
+    } catch (const NMeldungen::CWarnung& w) {
+      ReportGeneratedLineError(w);
+    }
+  }
+  return true;
+}

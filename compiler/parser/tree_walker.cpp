@@ -1,0 +1,63 @@
+#include "parser/tree_walker.h"
+
+#include <algorithm>
+
+#include "driver/error_exits.h"
+#include "driver/messages.h"
+#include "parser/rule_dispatch.h"
+
+namespace {
+
+constexpr int kEndifMissingCode = 51;
+
+// The statement context every message collects on its way out.
+void AppendContext(std::string& text, const std::string& result) {
+  if (!result.empty()) text += " in >" + result + "< ";
+}
+
+bool IsBlankText(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+}  // namespace
+
+std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context) {
+  std::string result = NodeText(node);
+  const int rule = NodeRule(node);
+  if (rule == kRuleNone) {
+    // Only a blank line that no rule claimed may reach the walker untagged.
+    if (context.parentKind != kKindUnassigned || !IsBlankText(result)) InternalError(127);
+    return result;
+  }
+  if (rule == kRuleEmptyLine) return result;
+  RuleHandler handler = FindRuleHandler(rule);
+  if (handler == nullptr) InternalError(127);
+  try {
+    handler(node, objects, context, result);
+  } catch (NMeldungen::CRuntimeError& e) {
+    AppendContext(e.text, result);
+    throw NMeldungen::CRuntimeError(e);
+  } catch (NMeldungen::CSyntaxError& e) {
+    if (e.code != kEndifMissingCode) AppendContext(e.text, result);
+    throw NMeldungen::CSyntaxError(e);
+  } catch (NMeldungen::CWarnung& w) {
+    AppendContext(w.text, result);
+    throw NMeldungen::CWarnung(w);
+  }
+  return result;
+}
+
+std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, int parentKind,
+                            int parentIndex, bool asInput, bool notifyParent, bool notifyChild, int targetIndex,
+                            bool recordOwner, int gateIndex) {
+  SWalkContext context;
+  context.parentKind = parentKind;
+  context.parentIndex = parentIndex;
+  context.asInput = asInput;
+  context.notifyParent = notifyParent;
+  context.notifyChild = notifyChild;
+  context.targetIndex = targetIndex;
+  context.recordOwner = recordOwner;
+  context.gateIndex = gateIndex;
+  return CompileTreeNode(node, objects, context);
+}

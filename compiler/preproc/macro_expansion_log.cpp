@@ -1,0 +1,11 @@
+#include "preproc/macro_expansion_log.h"
+
+#include "driver/error_exits.h"
+
+std::vector<std::string> gMacroExpansionLog;
+
+std::string GetMacroExpansionLogEntry(int line) {
+  long index = -static_cast<long>(line) - 1;
+  if (index < 0 || static_cast<size_t>(index) >= gMacroExpansionLog.size()) InternalError(132);
+  return gMacroExpansionLog[static_cast<size_t>(index)];
+}

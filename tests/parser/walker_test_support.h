@@ -1,0 +1,75 @@
+// Helpers for the walker and driver tests: parse trees built by hand, rule
+// handlers swapped in for one test, and runs that end the process caught as
+// an exception with everything they printed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/error_exits.h"
+#include "driver/settings.h"
+#include "parser/grammar.h"
+#include "parser/rule_dispatch.h"
+
+namespace walker_test {
+
+inline ParseTreeNode MakeNode(int rule, const std::string& text, std::vector<ParseTreeNode> children = {}) {
+  ParseTreeNode node;
+  node.value = boost::spirit::classic::node_val_data<const char*, boost::spirit::classic::nil_t>(
+      text.data(), text.data() + text.size());
+  node.value.id(boost::spirit::classic::parser_id(static_cast<std::size_t>(rule)));
+  node.children = std::move(children);
+  return node;
+}
+
+// Installs a handler for the lifetime of the object.
+class ScopedRuleHandler {
+ public:
+  ScopedRuleHandler(int rule, RuleHandler handler) : rule_(rule), previous_(ReplaceRuleHandler(rule, handler)) {}
+  ~ScopedRuleHandler() { ReplaceRuleHandler(rule_, previous_); }
+  ScopedRuleHandler(const ScopedRuleHandler&) = delete;
+  ScopedRuleHandler& operator=(const ScopedRuleHandler&) = delete;
+
+ private:
+  int rule_;
+  RuleHandler previous_;
+};
+
+struct SExited {
+  int status;
+};
+
+struct SRun {
+  std::string out;
+  int status = -1;  // -1: returned normally
+};
+
+// Runs `body` with std::cout captured; an error exit unwinds to here.
+template <typename Body>
+SRun RunUntilExit(Body body) {
+  SRun run;
+  gSettings.programName = "Kelcomp";  // main sets it before any phase runs
+  std::ostringstream out;
+  std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+  SetExitHook([](int status) { throw SExited{status}; });
+  try {
+    body();
+  } catch (const SExited& e) {
+    run.status = e.status;
+  }
+  SetExitHook(nullptr);
+  std::cout.rdbuf(old);
+  run.out = out.str();
+  return run;
+}
+
+inline std::string ExitLine() { return "\n Kelcomp wurde mit Fehler beendet.\n"; }
+inline std::string InternalErrorFrame(int code) {
+  return "\n Internal Error\n Please report this bug\n EC:" + std::to_string(code) + "\n" + ExitLine();
+}
+
+}  // namespace walker_test
