@@ -209,8 +209,11 @@ class CFilePreprocessor {
         break;
       }
       case EDirective::kBreakIfOlder: {
-        // Throws bad_lexical_cast for anything but one number.
-        float wanted = boost::lexical_cast<float>(RemoveCharacters(argument, " "));
+        // Only a plain number is a version: bad_lexical_cast for anything
+        // else, "inf" and "nan" included, which the conversion would take.
+        std::string version = RemoveCharacters(argument, " ");
+        if (version.find_first_of("iInN") != std::string::npos) throw boost::bad_lexical_cast();
+        float wanted = boost::lexical_cast<float>(version);
         if (wanted > boost::lexical_cast<float>(kCompilerVersion)) {
           ApplicationError(89, gCatalog.TranslateDriver(
                                    "\n\n !!**!! Falsche Version Kelbench (Kelcomp). Upgrade erforderlich !!**!! \n\n"));

@@ -261,7 +261,8 @@ TEST_F(PreprocessorTest, BreakIfOlderVersion) {
   EXPECT_EQ(status, 89);
   EXPECT_EQ(output, ApplicationFrame(89, "\n\n !!**!! Falsche Version Kelbench (Kelcomp). Upgrade erforderlich !!**!! \n\n"));
 
-  for (const char* bad : {"#break_if_older_version 2.31a", "#break_if_older_version", "#break_if_older_version\t2.0"}) {
+  for (const char* bad : {"#break_if_older_version 2.31a", "#break_if_older_version", "#break_if_older_version\t2.0",
+                          "#break_if_older_version nan", "#break_if_older_version inf"}) {
     EXPECT_THROW(Run(bad), boost::bad_lexical_cast) << bad;
   }
 }
