@@ -1,0 +1,217 @@
+#include "backend/object_records.h"
+
+#include <algorithm>
+#include <boost/lexical_cast.hpp>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+
+#include "backend/number_text.h"
+#include "backend/object_numbers.h"
+#include "driver/catalog.h"
+#include "driver/error_exits.h"
+#include "driver/settings.h"
+#include "language/data_types.h"
+
+namespace {
+
+// The number of an object that a record names; internal error 102 without one.
+unsigned NumberOf(const SProgramObject* o) {
+  auto it = gObjectNumberMap.find(o);
+  if (o == nullptr || it == gObjectNumberMap.end()) InternalError(102);
+  return it->second;
+}
+
+bool IsDigitOrPoint(char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; }
+
+// A type suffix at the end of a value: a type letter and two digits ("u08").
+bool EndsWithTypeSuffix(const std::string& v) {
+  if (v.size() < 3) return false;
+  int letter = std::tolower(static_cast<unsigned char>(v[v.size() - 3]));
+  return letter != 0 && std::strchr("bustfcdy", letter) != nullptr &&
+         std::isdigit(static_cast<unsigned char>(v[v.size() - 2])) &&
+         std::isdigit(static_cast<unsigned char>(v[v.size() - 1]));
+}
+
+// A float value in general notation with 20 significant digits, read as an
+// 80-bit long double (a text that is no number raises the library's
+// conversion exception, which main reports).
+std::string FloatValueText(const std::string& number) {
+  long double value = boost::lexical_cast<long double>(number);
+  std::ostringstream out;
+  out.precision(20);
+  out << value;
+  return out.str();
+}
+
+// The "DEF:" value of an object, false when it has none.
+bool DefinitionValue(const SProgramObject& o, std::string& def) {
+  const std::string& v = o.value;
+  size_t n = v.size();
+  if (n == 0) return false;
+  if (o.dataType == kTypeString) {
+    // A string constant's name holds its text between "$" marks; a 14-byte
+    // one ends with "$c14".
+    size_t cut = o.bitLength == NEibHelfer::kBitLen14Byte ? 5 : 2;
+    if (o.name.size() < 2 || o.name.size() < cut) InternalError(129);
+    def = o.name.substr(1, o.name.size() - cut);
+    return true;
+  }
+  if (n <= 3) {
+    def = v;
+    return true;
+  }
+  if (IsDigitOrPoint(v[n - 3]) || !EndsWithTypeSuffix(v)) {
+    // No type suffix: only a constant writes its value.
+    if (o.kind != kKindConstant) return false;
+    def = v;
+    return true;
+  }
+  def = v.substr(0, n - 3);
+  if (o.dataType == kTypeFloat) def = FloatValueText(def);
+  return true;
+}
+
+std::string ProgramRecords(const SProgramObject& o) {
+  const std::string& le = gLineEnd;
+  std::string r;
+  const int k = o.kind;
+  if (gSettings.developerMode || k == 0 || k == kKindGroupAddress || k == kKindInput ||
+      k == kKindConstant || k == kKindVariable) {
+    r += le + "NAM:" + o.name;
+  } else if (o.text.size() > 32) {
+    r += le + "NAM:" + o.text.substr(0, 30) + "..";
+  }
+  r += le + "TYP:0x" + Hex4(static_cast<unsigned>(k));
+  if (o.gate != nullptr) r += le + "GTE:0x" + Hex4(NumberOf(o.gate));
+  if (k < 1 || k >= 0xFFFF) InternalError(117);
+
+  unsigned address = o.GroupAddress();
+  // Every dependent needs a number; those that are also in the branch list
+  // are not written.
+  std::string dependents;
+  for (const SProgramObject* d : o.dependents) {
+    unsigned number = NumberOf(d);
+    if (std::find(o.branches.begin(), o.branches.end(), d) != o.branches.end()) continue;
+    dependents += le + "DEP:0x" + Hex4(number);
+  }
+
+  if (address <= 0xFFFF) {
+    r += le + "LEN:0x0005" + le + "CAL:0x0002" + dependents + le + "DEF:" + Dec5(address);
+    if (o.initialRead) r += le + "IRD:1";
+    return r;
+  }
+
+  if (gSettings.developerMode && !o.text.empty()) r += le + "AUS:" + o.text;
+
+  int type = o.dataType;
+  if (o.bitLength == NEibHelfer::kBitLenNoValue) {
+    r += le + "LEN:0x0004" + le + "CAL:0x0002";
+  } else {
+    if (type == 0) type = DefaultDataTypeForBitLen(o.bitLength);
+    r += le + "LEN:0x" + Hex4(static_cast<unsigned>(o.bitLength)) + le + "CAL:0x" + Hex4(static_cast<unsigned>(type));
+  }
+  r += dependents;
+
+  for (const SProgramObject* in : o.inputs) {
+    unsigned number = NumberOf(in);
+    if (in->bitLength == NEibHelfer::kBitLenNoValue && k != kKindMessageOut) {
+      ApplicationError(
+          28, gCatalog.TranslateTypes("Funktion oder Ausdruck hat keinen R\xFC" "ckgabewert") +
+                  ": " + o.text + " <=" + in->name);
+    }
+    r += le + "INP:0x" + Hex4(number);
+  }
+
+  std::string def;
+  if (DefinitionValue(o, def)) r += le + "DEF:" + def;
+
+  if (k != kKindInput && k != kKindMessageOut && k != kKindGroupAddress &&
+      (o.name.empty() || o.name[0] != '$')) {
+    for (const SProgramObject* in : o.inputs) {
+      if (in->dataType == 0 && in->kind != kKindGroupAddress) {
+        ApplicationError(30, gCatalog.TranslateTypes("Datentyp der Adresse konnte nicht "
+                                                     "vollst\xE4ndig importiert werden. Bitte "
+                                                     "erg\xE4nzen.") +
+                                 "\n  in " + o.text);
+      }
+    }
+  }
+  return r;
+}
+
+std::string DebugRow(const SProgramObject& o, unsigned number) {
+  std::string name;
+  if (o.kind == kKindVariable) {
+    if ((!o.name.empty() && o.name[0] == '$') || o.name == "comobject") return "";
+    name = o.name;
+  } else if (o.kind == kKindInput) {
+    if (o.inputs.empty() || o.inputs.front() == nullptr) return "";
+    name = o.inputs.front()->name;
+  } else {
+    return "";
+  }
+  return name + "\t0x" + Hex4(number) + "\n";
+}
+
+std::string EventLogRow(const SProgramObject& o, unsigned number) {
+  if (o.text.empty()) return "";
+  return Hex4(number) + "\t" + o.text + "\n";
+}
+
+std::string AssignmentEntry(const SProgramObject& o) {
+  if (o.kind != kKindInput || o.inputs.empty() || o.inputs.front() == nullptr) return "";
+  const SProgramObject& p = *o.inputs.front();
+  return std::to_string(p.GroupAddress()) + " { {" + p.name + "} \t0x" + Hex4(static_cast<unsigned>(o.bitLength)) +
+         " \t0x" + Hex4(static_cast<unsigned>(o.dataType)) + " } ";
+}
+
+}  // namespace
+
+unsigned SProgramObject::GroupAddress() const {
+  if (kind != kKindGroupAddress) return 0x10000;
+  std::string text;
+  auto it = attributes.find("Adresse");
+  if (it != attributes.end()) {
+    text = it->second;
+  } else {
+    if (name.size() > 2) text = name.substr(1, name.size() - 2);
+    if (text.empty()) InternalError(114);
+  }
+
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t slash = text.find('/', start);
+    if (slash == std::string::npos) slash = text.size();
+    if (slash > start) pieces.push_back(text.substr(start, slash - start));
+    start = slash + 1;
+  }
+  if (pieces.size() < 3) {
+    std::cout << gCatalog.TranslateSyntax("EIB-Adresse fehlerhaft importiert oder falsche ETS3 "
+                                          "Version")
+              << ":>" << name << "<\nID:" << 9;
+    ExitWithError(9);
+  }
+  unsigned long parts[3];
+  for (int i = 0; i < 3; ++i) parts[i] = static_cast<unsigned long>(std::strtol(pieces[i].c_str(), nullptr, 10));
+  return static_cast<unsigned>((parts[0] << 11) + (parts[1] << 8) + parts[2]);
+}
+
+std::string FormatProgramObject(SProgramObject* object, EObjectFormat mode, unsigned number) {
+  if (object == nullptr) return "";
+  switch (mode) {
+    case kFormatProgramRecords:
+      return ProgramRecords(*object);
+    case kFormatDebugRow:
+      return DebugRow(*object, number);
+    case kFormatEventLogRow:
+      return EventLogRow(*object, number);
+    case kFormatAssignmentEntry:
+      return AssignmentEntry(*object);
+    default:
+      return "";
+  }
+}

@@ -1,0 +1,21 @@
+// One program object as text: its program-file records and its rows in the
+// Kelbench tables.
+#pragma once
+
+#include <string>
+
+#include "parser/program_object.h"
+
+enum EObjectFormat : int {
+  kFormatAddressRow = 0,       // address table, one line without its end
+  kFormatProgramRecords = 1,   // program file, each record after gLineEnd
+  kFormatDebugRow = 2,         // debug table
+  kFormatEventLogRow = 3,      // event-log table
+  kFormatAssignmentEntry = 4,  // assignment table
+};
+
+// The text of `object` in `mode`; `number` is the object's own position in
+// the list (written by the debug and event-log rows). Other objects are
+// named by their numbers in gObjectNumberMap. Empty for objects that have no
+// row in the mode, and for an unknown mode.
+std::string FormatProgramObject(SProgramObject* object, EObjectFormat mode, unsigned number);

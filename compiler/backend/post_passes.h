@@ -1,0 +1,13 @@
+// The passes that finish the object list after the optimiser.
+#pragma once
+
+#include "parser/program_object.h"
+
+// Gives untyped group addresses the default type of their bit length and
+// untyped input() objects the type of the address they read.
+void FillMissingDataTypes(ProgramObjectVector& objects);
+
+// Removes every alias object (one with a source): whatever referred to it now
+// refers to the end of its source chain, which also takes over its dependents
+// and gate. Renumbers the list.
+void FoldSourceObjects(ProgramObjectVector& objects);
