@@ -7,7 +7,9 @@
 
 #include "driver/catalog.h"
 #include "driver/error_exits.h"
+#include "driver/messages.h"
 #include "driver/settings.h"
+#include "parser/value_range_checks.h"
 
 namespace {
 
@@ -41,6 +43,17 @@ std::string WithoutBlanks(std::string text) {
                             [](char c) { return c == ' ' || c == '\t' || c == '\r'; }),
              text.end());
   return text;
+}
+
+// A value out of range becomes the application error `code`; a value that
+// is no unsigned number passes unchecked.
+void CheckFtpValue(const std::string& value, const SValueLimits& limits, const char* message,
+                   int code) {
+  try {
+    CheckValueRangeUnsigned(value, limits);
+  } catch (const NMeldungen::CRuntimeError& e) {
+    ApplicationError(code, gCatalog.TranslateTypes(message) + e.text);
+  }
 }
 
 void WriteRs232Block(std::ostream& out) {
@@ -85,6 +98,10 @@ void WriteConfigurationRecords(std::ostream& out) {
 
   if (!s.ftp.empty()) {
     for (size_t i = 0; i < s.ftp.size() && i < 6; ++i) out << kFtpTags[i] << s.ftp[i] << gLineEnd;
+    if (s.ftp.size() >= 6) {
+      CheckFtpValue(s.ftp[4], {"60", "86400"}, "FTP Parameter Timeout ung\xFCltig: ", 99);
+      CheckFtpValue(s.ftp[5], {"3000", "30000"}, "FTP Parameter Telegrams ung\xFCltig: ", 100);
+    }
   }
 
   if (s.interface.empty()) {

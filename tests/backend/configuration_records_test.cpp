@@ -80,6 +80,33 @@ TEST_F(ConfigurationRecordsTest, NtpSync) {
   EXPECT_EQ(out.str().find("SNC"), std::string::npos);
 }
 
+TEST_F(ConfigurationRecordsTest, FtpLimits) {
+  struct SCase {
+    std::string timeout, telegrams;
+    int status;
+    std::string message;
+  };
+  const SCase cases[] = {
+      {"60", "3000", -1, ""},
+      {"86400", "30000", -1, ""},
+      {"59", "5000", 99, "FTP Parameter Timeout ung\xFCltig: Vorgabewert zu klein f\xFCr gegebenen Datentyp"},
+      {"86401", "5000", 99, "FTP Parameter Timeout ung\xFCltig: Vorgabewert zu gro\xDF f\xFCr gegebenen Datentyp"},
+      {"600", "30001", 100, "FTP Parameter Telegrams ung\xFCltig: Vorgabewert zu gro\xDF f\xFCr gegebenen Datentyp"},
+      {"59", "30001", 99, "FTP Parameter Timeout ung\xFCltig: Vorgabewert zu klein f\xFCr gegebenen Datentyp"},
+      {"1 min", "-5", -1, ""},  // no unsigned numbers: not checked
+  };
+  for (const SCase& c : cases) {
+    gSettings.ftp = {"srv", "user", "pw", "dir", c.timeout, c.telegrams};
+    SRun run = Write();
+    EXPECT_EQ(run.status, c.status) << c.timeout << " " << c.telegrams;
+    if (c.status != -1) {
+      EXPECT_EQ(run.out, AppError(c.message, c.status));
+    }
+    // The checks follow all six records.
+    EXPECT_NE(out.str().find("\nFTL:" + c.telegrams + "\n"), std::string::npos);
+  }
+}
+
 struct SRs232Case {
   std::vector<std::string> entries;
   int code;
