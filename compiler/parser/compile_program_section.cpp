@@ -77,11 +77,12 @@ bool CompileProgramSection(const std::vector<std::string>& lines, ProgramObjectV
                            const std::vector<SLineOrigin>& origins, const PhysicalLineLengths& lengths) {
   const SSectionRange* section = FindSection(kSectionKelbox);
   if (section == nullptr) return false;
-  const size_t end = std::min({section->end, lines.size(), origins.size()});
+  const size_t end = std::min(section->end, lines.size());
+  const SLineOrigin unknownOrigin;  // a line without origin is still compiled
   for (size_t i = section->first; i < end; ++i) {
     const std::string& line = lines[i];
     if (line.empty()) continue;
-    const SLineOrigin& origin = origins[i];
+    const SLineOrigin& origin = i < origins.size() ? origins[i] : unknownOrigin;
     gCompileLineIsExpanded = origin.line < 0;
     gCompileLine = static_cast<int>(std::abs(static_cast<int64_t>(origin.line)));
     gCompileFile = origin.file;

@@ -156,6 +156,14 @@ TEST_F(ProgramSectionTest, CompilePositionOfEachLine) {
   ExpectZeroConstant(*objects[0]);
 }
 
+TEST_F(ProgramSectionTest, LineWithoutOriginIsStillCompiled) {
+  Configure({"// a", "x = = 1"});
+  origins.resize(2);
+  auto run = Compile();
+  EXPECT_EQ(run.status, 4);
+  EXPECT_NE(run.out.find("Zeile:[1] \n >x = = 1< in der Datei \"\"\n"), std::string::npos) << run.out;
+}
+
 TEST_F(ProgramSectionTest, LineThatDoesNotParse) {
   Configure({"x = = 1"});
   auto run = Compile();
