@@ -100,6 +100,7 @@ class CFilePreprocessor {
         SLineOrigin origin = StartOrigin();
         ++lineCounter_;
         RecordLength(0);
+        origin.lengthCount = 1;
         EndStatement("", origin);
         continue;
       }

@@ -128,7 +128,16 @@ TEST_F(PreprocessorTest, LinesOriginsAndLengths) {
     EXPECT_EQ(lines_, c.lines) << c.name;
     EXPECT_EQ(OriginLines(), c.origins) << c.name;
     EXPECT_EQ(lengths_, c.lengths) << c.name;
-    for (const SLineOrigin& origin : origins_) EXPECT_EQ(origin.file, "k.txt");
+    // Without includes the statements' own entries follow each other and
+    // cover the whole length list.
+    size_t next = 0;
+    for (const SLineOrigin& origin : origins_) {
+      EXPECT_EQ(origin.file, "k.txt");
+      EXPECT_EQ(origin.lengthIndex, static_cast<int32_t>(next)) << c.name;
+      EXPECT_GE(origin.lengthCount, 1) << c.name;
+      next += static_cast<size_t>(origin.lengthCount);
+    }
+    EXPECT_EQ(next, lengths_.size()) << c.name;
   }
 }
 
