@@ -6,6 +6,8 @@
 
 #include "driver/catalog.h"
 #include "driver/error_exits.h"
+#include "driver/ets_export_import.h"
+#include "driver/initial_read_section.h"
 #include "driver/performance_location_sections.h"
 #include "driver/record_sections.h"
 #include "driver/section_map.h"
@@ -31,6 +33,8 @@ int RunCompileStage(const SCommandLine& commandLine) {
   std::vector<std::string> configLines;
   std::vector<SLineOrigin> lineOrigins;
   PhysicalLineLengths lineLengths;
+  ProgramObjectVector objects;
+  AddressTableRows addressTableRows;
 
   // Phase: gCompilePhase = 3; CompileStatementList on the predefined
   // constants without the last one (the version constant).
@@ -48,11 +52,21 @@ int RunCompileStage(const SCommandLine& commandLine) {
   std::string esfFile = gSettings.esfFile;
   if (esfFile.empty()) esfFile = ReadSectionEtsEsf();
   if (!esfFile.empty()) {
-    // Phase: gCompilePhase = 4; PreprocessFile (mode 0) on the ETS file;
-    // ImportEsfExport; the address-table name from --addresstable or
-    // ReadSectionShowEtsAddresses; when named, print the translated
-    // " Gruppenadressen-Import:" line and WriteAddressTable; compile
-    // gImportDefinitions with CompileStatementList.
+    // Phase: gCompilePhase = 4.
+    {
+      std::vector<std::string> etsLines;
+      std::vector<SLineOrigin> etsOrigins;
+      PhysicalLineLengths etsLengths;
+      PreprocessFile(etsLines, esfFile, etsOrigins, etsLengths, kPreprocessEtsExport);
+      ImportEsfExport(etsLines, objects, addressTableRows);
+    }
+    addressTableName = gSettings.addressTableFile;
+    if (addressTableName.empty()) addressTableName = ReadSectionShowEtsAddresses();
+    if (!addressTableName.empty()) {
+      std::cout << gCatalog.TranslateDriver(" Gruppenadressen-Import:") << std::endl;
+      // Phase: WriteAddressTable with the rows, the objects and the name.
+    }
+    // Phase: compile gImportDefinitions with CompileStatementList.
   }
   // Phase: gObjectsAfterImport = number of objects.
 
@@ -97,7 +111,7 @@ int RunCompileStage(const SCommandLine& commandLine) {
     // Phase: the debug table (OpenOutputFile with header, WriteDebugTable)
     // and the event-log table (OpenOutputFile without header,
     // WriteEventLogTable) when named.
-    // Phase: ReadSectionInitGa.
+    ReadSectionInitGa(objects);
     if (gSettings.outputFile.empty()) {
       std::cout << "\n "
                 << gCatalog.TranslateDriver("!! Fehler !!\n  Ausgabedatei muss in [Output] definiert werden.")

@@ -44,3 +44,9 @@ bool SProgramObject::MergeDataType(int b, int t) {
   if (bitLengthSet && dataTypeSet) typeComplete = true;
   return b != 0 || t != 0;
 }
+
+bool SProgramObject::MarkInitialRead(const std::string& n) {
+  if (kind != kKindGroupAddress || name != n) return false;
+  initialRead = true;
+  return true;
+}

@@ -75,6 +75,9 @@ struct SProgramObject {
 
   bool HasSourceObject() const { return source != nullptr; }
 
+  // A group address named exactly `n` gets its initial-read flag; true then.
+  bool MarkInitialRead(const std::string& n);
+
   // Defined with the record formatter: the 16-bit bus address of a group
   // address object (0x10000 for other kinds).
   unsigned GroupAddress() const;

@@ -1,0 +1,88 @@
+#include "driver/ets_export_import.h"
+
+#include <algorithm>
+#include <boost/tokenizer.hpp>
+#include <iostream>
+
+#include "driver/catalog.h"
+#include "driver/error_exits.h"
+#include "language/esf_type_column.h"
+#include "language/language_tables.h"
+#include "language/predefined_constants.h"
+#include "parser/imported_addresses.h"
+
+namespace {
+
+using Tokenizer = boost::tokenizer<boost::char_separator<char>>;
+
+// Cuts one export line into its fields. The first tab field is split at its
+// full stops into main group, middle group and address; the tab fields after
+// it (name, type, priority, ...) follow with double quotes turned into "^".
+// Empty tokens are dropped, so irregular lines shift their fields forward.
+std::vector<std::string> CutIntoFields(const std::string& line) {
+  std::string copy = line;
+  copy.erase(std::remove(copy.begin(), copy.end(), '\r'), copy.end());
+
+  std::vector<std::string> fields;
+  const boost::char_separator<char> tabsAndStops("\t.");
+  for (const std::string& token : Tokenizer(copy, tabsAndStops)) {
+    if (fields.size() == 3) break;
+    fields.push_back(token);
+  }
+
+  std::size_t counter = fields.size();
+  const boost::char_separator<char> tabs("\t");
+  for (std::string token : Tokenizer(copy, tabs)) {
+    // The tab field met at the fourth position is the one already taken apart.
+    if (counter != 3) {
+      std::replace(token.begin(), token.end(), '"', '^');
+      fields.push_back(token);
+    }
+    ++counter;
+  }
+  return fields;
+}
+
+}  // namespace
+
+void ImportEtsAddress(SProgramObject& object, const std::vector<std::string>& fields) {
+  object.kind = kKindGroupAddress;
+  const std::vector<std::string>& columns = *gEtsColumnNames;
+  if (fields.size() < columns.size()) InternalError(kExitInternalEtsLineTooShort);
+  for (std::size_t i = 0; i < columns.size(); ++i) object.attributes[columns[i]] = fields[i];
+
+  const std::string& name = fields[kEtsName];
+  object.name = "\"" + name + "-" + fields[kEtsAddress] + "\"";
+  object.text = fields[kEtsMainGroup] + "." + fields[kEtsMiddleGroup] + "." + name;
+
+  if (gImportedAddresses.count(object.name) != 0) {
+    std::cout << gCatalog.TranslateSyntax("Doppelte Eib-Variablendefinition von") << " >" << object.name << "<"
+              << std::endl
+              << "ID:" << kExitDuplicateImportedAddress;
+    ExitWithError(kExitDuplicateImportedAddress);
+  }
+  gImportedAddresses[object.name] = &object;
+
+  const std::string& type = fields[kEtsType];
+  object.bitLength = BitLenFromSizeText(type);
+  object.dataType = DataTypeFromEisText(type);
+  if (object.dataType != 0) object.dataTypeSet = true;
+  if (object.bitLength == 0) {
+    std::cout << std::endl
+              << " " << gCatalog.TranslateTypes("Warnung: Import einer Adresse nicht m\xF6glich") << " :>"
+              << object.name << "<" << std::endl;
+  }
+  object.bitLengthSet = true;
+}
+
+void ImportEsfExport(const std::vector<std::string>& lines, ProgramObjectVector& objects, AddressTableRows& rows) {
+  for (const std::string& line : lines) {
+    const std::vector<std::string> fields = CutIntoFields(line);
+    if (fields.size() <= 3) continue;
+    SProgramObject* object = new SProgramObject();
+    objects.push_back(object);
+    ImportEtsAddress(*object, fields);
+    rows.push_back(object);
+    AddInternalAssignment(object->name, object->bitLength);
+  }
+}

@@ -1,0 +1,71 @@
+#include "driver/initial_read_section.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "driver/catalog.h"
+#include "driver/error_exits.h"
+#include "driver/section_line_forms.h"
+#include "driver/section_map.h"
+
+namespace {
+
+[[noreturn]] void UnknownAddress(const std::string& what) {
+  ApplicationError(kExitInitGaUnknownAddress,
+                   gCatalog.TranslateDriver("\n  Sektion [InitGA] enth\xE4lt unbekannte Eib-Adresse") + ": >" +
+                       what + "<");
+}
+
+bool IsLetterOrDigit(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// The address text an entry begins with: a double-quoted name after any
+// spaces and tabs, or, from the first column, a single-quoted text followed
+// by a run of letters and digits. False when the line begins with neither.
+bool TakeAddressText(const std::string& line, std::string& address) {
+  if (!line.empty() && line[0] == '\'') {
+    const std::size_t close = line.find('\'', 1);
+    if (close == std::string::npos) return false;
+    std::size_t end = close + 1;
+    while (end < line.size() && IsLetterOrDigit(line[end])) ++end;
+    address = line.substr(0, end);
+    return true;
+  }
+  const std::size_t open = line.find_first_not_of(" \t");
+  if (open == std::string::npos || line[open] != '"') return false;
+  const std::size_t close = line.find('"', open + 1);
+  if (close == std::string::npos) return false;
+  address = line.substr(open, close - open + 1);
+  return true;
+}
+
+}  // namespace
+
+void ReadSectionInitGa(ProgramObjectVector& objects) {
+  const SSectionRange* range = FindSection(kSectionInitGa);
+  if (range == nullptr) return;
+
+  // Address text -> still unfound; byte-wise order decides which unknown
+  // address is reported.
+  std::map<std::string, bool> pending;
+  for (std::size_t i = 0; i < range->size(); ++i) {
+    const std::string& line = (*range)[i];
+    if (IsFillerLine(line)) continue;
+    std::string address;
+    if (!TakeAddressText(line, address)) UnknownAddress(line);
+    pending[address] = true;
+  }
+
+  for (auto& entry : pending) {
+    auto hit = std::find_if(objects.begin(), objects.end(), [&](SProgramObject* object) {
+      return object != nullptr && object->MarkInitialRead(entry.first);
+    });
+    if (hit != objects.end()) entry.second = false;
+  }
+  for (const auto& entry : pending) {
+    if (entry.second) UnknownAddress(entry.first);
+  }
+}

@@ -1,0 +1,10 @@
+#include "parser/imported_addresses.h"
+
+namespace symbol_table_detail {
+
+SymbolTable& ImportedAddresses() {
+  static SymbolTable table;
+  return table;
+}
+
+}  // namespace symbol_table_detail

@@ -1,0 +1,19 @@
+// The symbol table of named objects: imported group addresses under their
+// quoted names, and every symbol the statement compiler defines.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "language/static_table.h"
+#include "parser/program_object.h"
+
+// Name (byte-wise ordered) -> the object it stands for. Entries are never
+// removed; the table does not own the objects.
+using SymbolTable = std::map<std::string, SProgramObject*>;
+
+namespace symbol_table_detail {
+SymbolTable& ImportedAddresses();
+}  // namespace symbol_table_detail
+
+inline constexpr CStaticTable<SymbolTable, &symbol_table_detail::ImportedAddresses> gImportedAddresses{};
