@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "backend/address_table.h"
 #include "backend/number_text.h"
 #include "backend/object_numbers.h"
 #include "driver/catalog.h"
@@ -176,6 +177,12 @@ unsigned SProgramObject::GroupAddress() const {
   auto it = attributes.find("Adresse");
   if (it != attributes.end()) {
     text = it->second;
+  } else if (!name.empty() && name[0] == '\'') {
+    // A typed literal such as ''1/2/3''b01: the address stands between the
+    // runs of apostrophes.
+    const size_t first = name.find_first_not_of('\'');
+    if (first != std::string::npos) text = name.substr(first, name.find('\'', first) - first);
+    if (text.empty()) InternalError(114);
   } else {
     if (name.size() > 2) text = name.substr(1, name.size() - 2);
     if (text.empty()) InternalError(114);
@@ -189,20 +196,29 @@ unsigned SProgramObject::GroupAddress() const {
     if (slash > start) pieces.push_back(text.substr(start, slash - start));
     start = slash + 1;
   }
-  if (pieces.size() < 3) {
+  // Main group 0..31, middle group 0..7, sub group 0..255: a part beyond its
+  // field would silently name another address.
+  const long limits[3] = {31, 7, 255};
+  long parts[3] = {0, 0, 0};
+  bool valid = pieces.size() >= 3;
+  for (size_t i = 0; valid && i < 3; ++i) {
+    parts[i] = std::strtol(pieces[i].c_str(), nullptr, 10);
+    valid = parts[i] >= 0 && parts[i] <= limits[i];
+  }
+  if (!valid) {
     std::cout << gCatalog.TranslateSyntax("EIB-Adresse fehlerhaft importiert oder falsche ETS3 "
                                           "Version")
               << ":>" << name << "<\nID:" << 9;
     ExitWithError(9);
   }
-  unsigned long parts[3];
-  for (int i = 0; i < 3; ++i) parts[i] = static_cast<unsigned long>(std::strtol(pieces[i].c_str(), nullptr, 10));
   return static_cast<unsigned>((parts[0] << 11) + (parts[1] << 8) + parts[2]);
 }
 
 std::string FormatProgramObject(SProgramObject* object, EObjectFormat mode, unsigned number) {
   if (object == nullptr) return "";
   switch (mode) {
+    case kFormatAddressRow:
+      return FormatAddressTableRow(*object);
     case kFormatProgramRecords:
       return ProgramRecords(*object);
     case kFormatDebugRow:

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/address_table.h"
 #include "driver/catalog.h"
 #include "driver/error_exits.h"
 #include "driver/ets_export_import.h"
@@ -64,7 +65,7 @@ int RunCompileStage(const SCommandLine& commandLine) {
     if (addressTableName.empty()) addressTableName = ReadSectionShowEtsAddresses();
     if (!addressTableName.empty()) {
       std::cout << gCatalog.TranslateDriver(" Gruppenadressen-Import:") << std::endl;
-      // Phase: WriteAddressTable with the rows, the objects and the name.
+      WriteAddressTable(addressTableRows, addressTableName);
     }
     // Phase: compile gImportDefinitions with CompileStatementList.
   }
@@ -104,7 +105,7 @@ int RunCompileStage(const SCommandLine& commandLine) {
     if (!addressTableName.empty()) {
       std::cout << std::endl
                 << gCatalog.TranslateDriver(" Gruppenadressen - Konvertierung Datentypen:") << std::endl;
-      // Phase: WriteAddressTable with the rows, the objects and the name.
+      WriteAddressTable(addressTableRows, addressTableName);
       addressTableName.clear();
     }
     if (gSettings.outputFile.empty()) gSettings.outputFile = ReadSectionOutput();
@@ -128,10 +129,9 @@ int RunCompileStage(const SCommandLine& commandLine) {
               << std::flush;
   }
 
-  if (!addressTableName.empty()) {
-    // Phase: WriteAddressTable again (only after an import without
-    // --config; the step after folding clears the name).
-  }
+  // Only after an import without --config: the write after folding clears
+  // the name.
+  if (!addressTableName.empty()) WriteAddressTable(addressTableRows, addressTableName);
 
   std::cout << "\n\n " << gSettings.programName << gCatalog.TranslateDriver(" wurde ohne Fehler beendet.")
             << std::endl;

@@ -6,12 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/address_table.h"
 #include "parser/program_object.h"
-
-// The imported group-address objects in the order of the export's lines;
-// the address table lists them. They are kept as objects, not as positions,
-// because the optimiser reorders the object list between the two writes.
-using AddressTableRows = std::vector<SProgramObject*>;
 
 // Imports every address line of `lines` (the export as the preprocessor
 // delivered it): appends its object to `objects` and to `rows`, enters it in

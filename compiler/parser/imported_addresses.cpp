@@ -7,4 +7,9 @@ SymbolTable& ImportedAddresses() {
   return table;
 }
 
+SymbolTable& VariableTable() {
+  static SymbolTable table;
+  return table;
+}
+
 }  // namespace symbol_table_detail

@@ -1,5 +1,6 @@
-// The symbol table of named objects: imported group addresses under their
-// quoted names, and every symbol the statement compiler defines.
+// The symbol table of named objects (imported group addresses under their
+// quoted names, and every symbol the statement compiler defines) and the
+// table of registered expression texts.
 #pragma once
 
 #include <map>
@@ -14,6 +15,9 @@ using SymbolTable = std::map<std::string, SProgramObject*>;
 
 namespace symbol_table_detail {
 SymbolTable& ImportedAddresses();
+SymbolTable& VariableTable();
 }  // namespace symbol_table_detail
 
 inline constexpr CStaticTable<SymbolTable, &symbol_table_detail::ImportedAddresses> gImportedAddresses{};
+// Registration key of a compiled expression -> the object compiled for it.
+inline constexpr CStaticTable<SymbolTable, &symbol_table_detail::VariableTable> gVariableTable{};

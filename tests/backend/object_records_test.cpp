@@ -148,18 +148,25 @@ TEST_F(ObjectRecordsTest, DefinitionRecord) {
 TEST_F(ObjectRecordsTest, GroupAddressValues) {
   const std::pair<std::string, unsigned> cases[] = {
       {"1/2/3", 2563}, {"31/7/255", 65535}, {"0/0/1", 1},
-      {"1/2/3/4", 2563}, {"1/9/300", 4652}, {"/1//2/3", 2563},
+      {"1/2/3/4", 2563}, {"/1//2/3", 2563}, {"x/y/z", 0}, {" +1/2/3x", 2563},
   };
   for (const auto& c : cases) EXPECT_EQ(Address("\"a\"", c.first)->GroupAddress(), c.second);
   EXPECT_NE(Records(Address("\"a\"", "0/0/1")).find("\nDEF:00001"), std::string::npos);
   EXPECT_EQ(Make(kKindVariable)->GroupAddress(), 0x10000u);
   SProgramObject* literal = Make(kKindGroupAddress);
-  literal->name = "'1/2/3'u08";
-  EXPECT_EQ(literal->GroupAddress(), 2563u);
+  // Typed literals: the address stands between the runs of apostrophes.
+  for (const char* name : {"'1/2/3'u08", "''1/2/3''b01", "'''1/2/3'b01"}) {
+    literal->name = name;
+    EXPECT_EQ(literal->GroupAddress(), 2563u) << name;
+  }
+  literal->name = "'31/7/255'u16";
+  EXPECT_EQ(literal->GroupAddress(), 65535u);
 }
 
 TEST_F(ObjectRecordsTest, MalformedGroupAddressesEndTheRun) {
-  for (const char* text : {"1/2", "//"}) {
+  // Parts beyond their fields would alias another address.
+  for (const char* text : {"1/2", "//", "1/9/300", "32/0/0", "0/8/0", "0/0/256", "-1/0/0",
+                           "0/0/99999999999999999999"}) {
     SProgramObject* o = Address("\"Licht\"", text);
     SRun run = Capture([&] { o->GroupAddress(); });
     EXPECT_EQ(run.status, 9);
@@ -167,6 +174,12 @@ TEST_F(ObjectRecordsTest, MalformedGroupAddressesEndTheRun) {
               "EIB-Adresse fehlerhaft importiert oder falsche ETS3 Version:>\"Licht\"<\nID:9\n "
               "Kelcomp wurde mit Fehler beendet.\n");
   }
+  SProgramObject* literal = Make(kKindGroupAddress);
+  literal->name = "''1/9/300''b01";
+  SRun run = Capture([&] { literal->GroupAddress(); });
+  EXPECT_EQ(run.status, 9);
+  EXPECT_EQ(run.out.substr(0, run.out.find('<') + 1),
+            "EIB-Adresse fehlerhaft importiert oder falsche ETS3 Version:>''1/9/300''b01<");
   SProgramObject* unnamed = Make(kKindGroupAddress);
   unnamed->name = "''";
   EXPECT_EQ(Capture([&] { unnamed->GroupAddress(); }).status, 114);
