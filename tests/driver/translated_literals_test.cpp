@@ -182,7 +182,13 @@ class CTranslateCallScanner {
       ++pos_;
       SkipBlanks();
     }
-    if (pos_ >= s_.size() || s_[pos_] != '"') return;  // not a literal: a variable or an expression
+    if (pos_ >= s_.size()) return;
+    if (s_[pos_] != '"') {  // a variable or an expression: check the literals a ?: chooses from
+      size_t argument = pos_;
+      ReadChoices(dictionary, start, calls);
+      pos_ = argument;  // scanned again for calls nested in the argument
+      return;
+    }
     STranslateCall call;
     call.line = LineAt(start);
     call.dictionary = dictionary;
@@ -194,6 +200,53 @@ class CTranslateCallScanner {
       call.problem = "the key is not one literal: text joined inside the call";
     }
     calls.push_back(call);
+  }
+
+  // The character before position i, blanks and line breaks passed over.
+  char CharBefore(size_t i) const {
+    while (i > 0 && std::isspace(static_cast<unsigned char>(s_[i - 1]))) --i;
+    return i > 0 ? s_[i - 1] : '\0';
+  }
+  bool IsSingleColon(size_t i) const {
+    return i < s_.size() && s_[i] == ':' && (i + 1 >= s_.size() || s_[i + 1] != ':') &&
+           (i == 0 || s_[i - 1] != ':');
+  }
+
+  // Walks the argument up to the call's closing parenthesis; every literal
+  // that stands as a branch of a ?: at the argument's own level is a key.
+  void ReadChoices(int dictionary, size_t start, std::vector<STranslateCall>& calls) {
+    int depth = 0;
+    while (pos_ < s_.size()) {
+      char c = s_[pos_];
+      if (StartsComment()) {
+        SkipComment();
+      } else if (c == '(' || c == '[' || c == '{') {
+        ++depth, ++pos_;
+      } else if (c == ')' || c == ']' || c == '}') {
+        if (depth-- == 0) return;
+        ++pos_;
+      } else if (c == '\'' && !IdentAt(pos_ - 1)) {
+        SkipCharLiteral();
+      } else if (c == '"') {
+        size_t before = pos_;
+        while (before > 0 && std::isspace(static_cast<unsigned char>(s_[before - 1]))) --before;
+        bool branch = depth == 0 && before > 0 && (s_[before - 1] == '?' || IsSingleColon(before - 1));
+        STranslateCall call;
+        call.line = LineAt(start);
+        call.dictionary = dictionary;
+        while (pos_ < s_.size() && s_[pos_] == '"') {
+          if (!ReadLiteral(call.text, &call.problem)) break;
+          SkipBlanks();
+        }
+        if (!branch) continue;
+        if (call.problem.empty() && !(pos_ < s_.size() && (s_[pos_] == ')' || IsSingleColon(pos_)))) {
+          call.problem = "the key is not one literal: text joined inside the call";
+        }
+        calls.push_back(call);
+      } else {
+        ++pos_;
+      }
+    }
   }
 
   const std::string& s_;
@@ -247,6 +300,26 @@ TEST(TranslateCallScanner, PassesOverWhatIsNoLiteralCall) {
   for (const char* source : sources) {
     EXPECT_TRUE(ScanTranslateCalls(source).empty()) << source;
   }
+}
+
+TEST(TranslateCallScanner, ChecksBothBranchesOfAChoice) {
+  auto calls = ScanTranslateCalls(
+      "gCatalog.TranslateSyntax(isSyntax ? \"Syntaxfehler in Zeile:\"\n"
+      "                                  : \"Laufzeitfehler\" \" in Zeile:\");\n"
+      "gCatalog.TranslateTypes(f(\"a\") ? std::string(\"b\") : name);\n"
+      "gCatalog.TranslateWeb(wide ? \"c\" + name : \"d\");\n"
+      "gCatalog.TranslateFile(x ? gCatalog.TranslateFile(\"e\") : \"f\");\n");
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls[0].text, "Syntaxfehler in Zeile:");
+  EXPECT_EQ(calls[1].text, "Laufzeitfehler in Zeile:");
+  EXPECT_EQ(calls[1].dictionary, 1);
+  EXPECT_EQ(calls[2].text, "c");
+  EXPECT_NE(calls[2].problem, "");
+  EXPECT_EQ(calls[3].text, "d");
+  EXPECT_EQ(calls[3].problem, "");
+  EXPECT_EQ(calls[4].text, "f");
+  EXPECT_EQ(calls[5].text, "e");
+  EXPECT_EQ(calls[5].dictionary, 3);
 }
 
 TEST(TranslateCallScanner, ReportsLineAndJoinedText) {
