@@ -154,7 +154,12 @@ void FakeController::Serve() {
 
 KelnetRun RunKelnet(const std::vector<std::string>& args, const std::string& dir,
                     const std::string& broadcastAddress) {
-  std::vector<std::string> words{KELNET_BINARY};
+  return RunProgram(KELNET_BINARY, args, dir, broadcastAddress);
+}
+
+KelnetRun RunProgram(const std::string& binary, const std::vector<std::string>& args, const std::string& dir,
+                     const std::string& broadcastAddress) {
+  std::vector<std::string> words{binary};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());

@@ -78,6 +78,9 @@ struct KelnetRun {
 // Runs the real kelnet in directory dir with KELNET_BROADCAST_ADDRESS set.
 KelnetRun RunKelnet(const std::vector<std::string>& args, const std::string& dir,
                     const std::string& broadcastAddress);
+// The same for any program of the project.
+KelnetRun RunProgram(const std::string& binary, const std::vector<std::string>& args, const std::string& dir,
+                     const std::string& broadcastAddress);
 
 // A temporary directory, removed with everything in it.
 class TempDir {
