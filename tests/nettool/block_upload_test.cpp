@@ -92,7 +92,7 @@ TEST(BlockUpload, DataBlockLayout) {
 struct UploadDevice {
   uint8_t family = 0x01;
   bool askSequenceMode = false;
-  int firstStartDelayMs = 0;     // delay of the answer to the first start word
+  int gatheredStarts = 1;        // start words unanswered until this many arrived, then all answered
   int dropFirstCopyOf = -1;      // this packet's first copy goes unanswered
   int duplicateAckOf = -1;       // this packet's acknowledgement is sent twice
   int wrongRepliesTo = -1;       // this packet is always answered with wrongReply
@@ -118,8 +118,10 @@ Script UploadScript(std::shared_ptr<UploadDevice> device) {
     if (d.bytes.size() < 4) return {};
     uint32_t word = uint32_t(d.bytes[0]) << 24 | uint32_t(d.bytes[1]) << 16 | uint32_t(d.bytes[2]) << 8 | d.bytes[3];
     if (d.bytes.size() == 4 && word == base) {
-      int delay = dev.startWords++ == 0 ? dev.firstStartDelayMs : 0;
-      return {Reply(Word(dev.askSequenceMode ? 0x80130001u : (base | 0x80000000u)), delay)};
+      ++dev.startWords;
+      if (dev.startWords < dev.gatheredStarts) return {};
+      Reply answer(Word(dev.askSequenceMode ? 0x80130001u : (base | 0x80000000u)));
+      return std::vector<Reply>(dev.startWords == dev.gatheredStarts ? size_t(dev.gatheredStarts) : 1, answer);
     }
     if (d.bytes.size() == 4 && word == 0x00130001u) {
       ++dev.confirmations;
@@ -259,16 +261,16 @@ TEST(BlockUpload, FirmwareAndPatchUseTheirFamilies) {
 }
 
 TEST(BlockUpload, LateStartAcknowledgementsAreAbsorbed) {
-  // The first start word is answered late, so kelnet sends several; every one
-  // is answered, and the surplus arrives while block 0 waits for its acknowledgement.
+  // Three start words are answered at once, as by a Kelbox slower than the
+  // handshake's time-out: two answers arrive while block 0 waits for its own.
   Upload upload(Pattern(1500));
-  upload.device->firstStartDelayMs = 50;
+  upload.device->gatheredStarts = 3;
   FakeController fake(35, UploadScript(upload.device));
   KelnetRun run = RunKelnet({"-c", "data.bin", fake.Address()}, upload.dir.path(), fake.Address());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(ReadFile(upload.dir.File("kelnet.out")), kOk);
   fake.Received();
-  EXPECT_GE(upload.device->startWords, 2);
+  EXPECT_GE(upload.device->startWords, 3);
   EXPECT_EQ(upload.device->reassembled, upload.file);
   EXPECT_EQ(Packets(fake.Received(), 0x00010000u).size(), 3u);  // no packet sent twice
 }
@@ -276,7 +278,7 @@ TEST(BlockUpload, LateStartAcknowledgementsAreAbsorbed) {
 TEST(BlockUpload, SequenceModeNumbersPacketsAndIgnoresRepeatedAcknowledgements) {
   Upload upload(Pattern(16 * 1024 + 100));
   upload.device->askSequenceMode = true;
-  upload.device->firstStartDelayMs = 50;  // late 80 13 00 01 answers as well
+  upload.device->gatheredStarts = 3;  // late 80 13 00 01 answers as well
   upload.device->duplicateAckOf = 3;
   FakeController fake(36, UploadScript(upload.device));
   KelnetRun run = RunKelnet({"-c", "data.bin", fake.Address()}, upload.dir.path(), fake.Address());

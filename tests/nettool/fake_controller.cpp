@@ -89,6 +89,12 @@ void SendFrom(const std::string& fromAddress, const Bytes& bytes, const std::str
 FakeController::FakeController(int n, Script script)
     : address_("127.0.0." + std::to_string(n)), script_(std::move(script)) {
   socket_ = BoundSocket(address_, 4805);
+  // kelnet repeats its upload start word every millisecond until answered: a
+  // slow test machine must not lose the block that follows in a full queue.
+  int size = 8 << 20;
+  if (setsockopt(socket_, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0) {
+    setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  }
   thread_ = std::thread([this] { Serve(); });
 }
 
