@@ -1,0 +1,354 @@
+#include "backend/optimiser.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <queue>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "backend/object_block_counts.h"
+#include "backend/object_numbers.h"
+#include "driver/catalog.h"
+#include "driver/error_exits.h"
+#include "driver/settings.h"
+#include "language/language_tables.h"
+
+void SProgramObject::DropAddressDependencies() {
+  if (gAddressKindSet.count(kind) != 0) {
+    gate = nullptr;
+    return;
+  }
+  if (kind == kKindIf || kind == kKindElse) {
+    auto isAddress = [](const SProgramObject* d) { return d != nullptr && gAddressKindSet.count(d->kind) != 0; };
+    dependents.erase(std::remove_if(dependents.begin(), dependents.end(), isAddress), dependents.end());
+  }
+}
+
+namespace {
+
+constexpr int kKindAfterc = 0xfff9;
+constexpr int kKindDelayc = 0xfffa;
+constexpr int kKindAfter = 0x88;
+constexpr int kKindDelay = 0x4f;
+
+// A dependent that is not in the list; its number counts as 0.
+constexpr int kOutsideList = -1;
+
+// The objects of the list by id, the id being an object's position when the
+// ordering starts. An object that stands in the list twice is known by its
+// last position, as in the number map.
+struct SObjectGraph {
+  explicit SObjectGraph(const ProgramObjectVector& list) : objects(list) {
+    const int n = static_cast<int>(objects.size());
+    for (int id = 0; id < n; ++id) {
+      if (objects[id] != nullptr) idOf[objects[id]] = id;
+    }
+    dependents.resize(n);
+    dependedOnBy.resize(n);
+    for (int id = 0; id < n; ++id) {
+      if (objects[id] == nullptr) continue;
+      for (const SProgramObject* d : objects[id]->dependents) {
+        if (d == nullptr) break;
+        const int dep = IdOf(d);
+        dependents[id].push_back(dep);
+        if (dep != kOutsideList) dependedOnBy[dep].push_back(id);
+      }
+    }
+  }
+
+  int IdOf(const SProgramObject* o) const {
+    auto it = idOf.find(o);
+    return it == idOf.end() ? kOutsideList : it->second;
+  }
+
+  const ProgramObjectVector& objects;
+  std::unordered_map<const SProgramObject*, int> idOf;
+  std::vector<std::vector<int>> dependents;    // up to the first null entry
+  std::vector<std::vector<int>> dependedOnBy;  // the reverse links
+};
+
+// True when the dependents (self-references aside) form a cycle, on which
+// the dependent-first pass would never settle.
+bool HasDependencyCycle(const SObjectGraph& graph) {
+  const int n = static_cast<int>(graph.dependents.size());
+  std::vector<int> waiting(n, 0);
+  for (int id = 0; id < n; ++id) {
+    for (int dep : graph.dependents[id]) {
+      if (dep != kOutsideList && dep != id) ++waiting[dep];
+    }
+  }
+  std::vector<int> ready;
+  for (int id = 0; id < n; ++id) {
+    if (waiting[id] == 0) ready.push_back(id);
+  }
+  int done = 0;
+  while (!ready.empty()) {
+    const int id = ready.back();
+    ready.pop_back();
+    ++done;
+    for (int dep : graph.dependents[id]) {
+      if (dep != kOutsideList && dep != id && --waiting[dep] == 0) ready.push_back(dep);
+    }
+  }
+  return done != n;
+}
+
+// The dependent-first pass: scan the list from the front; an object whose
+// first dependent stands before it swaps places with that dependent, and the
+// scan goes on right behind the place it took. The result is that of the
+// plain scan, but only the places that a swap can have unsettled are looked
+// at again: the objects that depend on the one moved to the front, and the
+// place the dependent moved to. Returns the ids in their new order.
+std::vector<int> OrderBeforeDependents(const SObjectGraph& graph) {
+  const int n = static_cast<int>(graph.dependents.size());
+  if (HasDependencyCycle(graph)) InternalError(kExitInternalObjectOrder);
+
+  std::vector<int> at(n);
+  std::vector<int> pos(n);
+  for (int i = 0; i < n; ++i) at[i] = pos[i] = i;
+  auto firstDependent = [&](int id) {
+    int first = std::numeric_limits<int>::max();
+    for (int dep : graph.dependents[id]) first = std::min(first, dep == kOutsideList ? 0 : pos[dep]);
+    return first;
+  };
+
+  // An acyclic list settles within n(n-1)/2 swaps; dependents outside the
+  // list can keep two objects swapping for ever.
+  const uint64_t swapLimit = static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
+  uint64_t swaps = 0;
+  std::priority_queue<int, std::vector<int>, std::greater<int>> unsettled;
+  for (int scanEnd = 0; scanEnd < n; ++scanEnd) {
+    unsettled.push(scanEnd);
+    while (!unsettled.empty()) {
+      const int p = unsettled.top();
+      while (!unsettled.empty() && unsettled.top() == p) unsettled.pop();
+      const int moving = at[p];
+      const int s = firstDependent(moving);
+      if (s >= p) continue;
+      if (++swaps > swapLimit) InternalError(kExitInternalObjectOrder);
+      const int displaced = at[s];
+      at[s] = moving;
+      at[p] = displaced;
+      pos[moving] = s;
+      pos[displaced] = p;
+      unsettled.push(p);
+      for (int before : graph.dependedOnBy[moving]) {
+        const int q = pos[before];
+        if (q > s && q <= scanEnd) unsettled.push(q);
+      }
+    }
+  }
+  return at;
+}
+
+// A doubly linked order of ids whose labels compare like positions.
+class COrderedList {
+ public:
+  explicit COrderedList(const std::vector<int>& order) : next_(order.size()), prev_(order.size()), label_(order.size()) {
+    const int n = static_cast<int>(order.size());
+    for (int i = 0; i < n; ++i) {
+      prev_[order[i]] = i > 0 ? order[i - 1] : -1;
+      next_[order[i]] = i + 1 < n ? order[i + 1] : -1;
+    }
+    head_ = n > 0 ? order[0] : -1;
+    Relabel();
+  }
+
+  int Head() const { return head_; }
+  int Next(int id) const { return next_[id]; }
+  bool Before(int a, int b) const { return label_[a] < label_[b]; }
+
+  // Takes `id` out and puts it directly before `target`, which is not the
+  // head and not `id`.
+  void MoveBefore(int id, int target) {
+    Unlink(id);
+    const int left = prev_[target];
+    if (label_[target] - label_[left] < 2) Relabel();
+    prev_[id] = left;
+    next_[id] = target;
+    next_[left] = id;
+    prev_[target] = id;
+    label_[id] = label_[left] + (label_[target] - label_[left]) / 2;
+  }
+
+  std::vector<int> Order() const {
+    std::vector<int> order;
+    for (int id = head_; id != -1; id = next_[id]) order.push_back(id);
+    return order;
+  }
+
+ private:
+  void Unlink(int id) {
+    if (prev_[id] != -1) next_[prev_[id]] = next_[id];
+    if (next_[id] != -1) prev_[next_[id]] = prev_[id];
+    if (head_ == id) head_ = next_[id];
+    prev_[id] = next_[id] = -1;
+  }
+
+  void Relabel() {
+    const uint64_t step = std::numeric_limits<uint64_t>::max() / (next_.size() + 2);
+    uint64_t label = step;
+    for (int id = head_; id != -1; id = next_[id], label += step) label_[id] = label;
+  }
+
+  std::vector<int> next_;
+  std::vector<int> prev_;
+  std::vector<uint64_t> label_;
+  int head_ = -1;
+};
+
+bool Contains(const std::vector<SProgramObject*>& list, const SProgramObject* o) {
+  return std::find(list.begin(), list.end(), o) != list.end();
+}
+
+// The event and action pass over the order of the dependent-first pass: an
+// event object leaves the dependents of its inputs; an action object moves
+// to directly before its last dependent, and the object that slides into
+// its place is passed over. Event objects are taken out of the dependent
+// lists at the end; until then an entry counts as gone once its event object
+// has been met.
+std::vector<int> PlaceEventsAndActions(const SObjectGraph& graph, const std::vector<int>& order) {
+  const ProgramObjectVector& objects = graph.objects;
+  COrderedList list(order);
+  std::unordered_set<const SProgramObject*> eventsMet;
+  std::vector<SProgramObject*> holders;
+  auto gone = [&](const SProgramObject* holder, const SProgramObject* dep) {
+    return eventsMet.count(dep) != 0 && Contains(dep->inputs, holder);
+  };
+
+  int id = list.Head();
+  while (id != -1) {
+    const SProgramObject* o = objects[id];
+    if (o != nullptr && gEventFunctionSet.count(o->kind) != 0) {
+      eventsMet.insert(o);
+      for (SProgramObject* input : o->inputs) {
+        if (input != nullptr) holders.push_back(input);
+      }
+    } else if (o != nullptr && gActionFunctionSet.count(o->kind) != 0) {
+      int last = -1;
+      for (const SProgramObject* d : o->dependents) {
+        if (d == nullptr) break;
+        const int dep = graph.IdOf(d);
+        if (dep == kOutsideList || gone(o, d)) continue;
+        if (last == -1 || list.Before(last, dep)) last = dep;
+      }
+      const int slid = list.Next(id);
+      if (last != -1 && list.Before(id, last) && last != slid) {
+        list.MoveBefore(id, last);
+        id = list.Next(slid);
+        continue;
+      }
+    }
+    id = list.Next(id);
+  }
+
+  std::sort(holders.begin(), holders.end());
+  holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+  for (SProgramObject* holder : holders) {
+    auto& deps = holder->dependents;
+    deps.erase(std::remove_if(deps.begin(), deps.end(), [&](const SProgramObject* d) { return gone(holder, d); }),
+               deps.end());
+  }
+  return list.Order();
+}
+
+void RemoveNullEntries(ProgramObjectVector& objects) {
+  objects.erase(std::remove(objects.begin(), objects.end(), nullptr), objects.end());
+}
+
+// Moves the generated web code, by position, to directly behind the imported
+// objects.
+void MoveWebCodeBlock(ProgramObjectVector& objects) {
+  const int size = static_cast<int>(objects.size());
+  const int imported = gObjectsAfterImport;
+  const int begin = gObjectsAfterWebSection;
+  const int end = gObjectsAfterWebCode;
+  int count = end - begin;
+  if (count > 0 && imported >= 0 && imported <= begin && end <= size) {
+    const ProgramObjectVector block(objects.begin() + begin, objects.begin() + end);
+    objects.insert(objects.begin() + imported, block.begin(), block.end());
+    std::fill(objects.begin() + end, objects.begin() + end + count, nullptr);
+  } else {
+    count = 0;
+  }
+  RemoveNullEntries(objects);
+  gObjectsAfterWebSection = gObjectsAfterImport;
+  gObjectsAfterWebCode = gObjectsAfterImport + count;
+}
+
+// Moves the objects behind the imported block that `chosen` picks, in their
+// order, to the front of the rest; the imported block grows by them.
+void GatherBehindImported(ProgramObjectVector& objects, const std::function<bool(int)>& chosen) {
+  const int size = static_cast<int>(objects.size());
+  const int from = std::clamp(gObjectsAfterImport, 0, size);
+  ProgramObjectVector gathered;
+  std::vector<int> positions;
+  for (int p = from; p < size; ++p) {
+    if (objects[p] != nullptr && chosen(objects[p]->kind)) {
+      gathered.push_back(objects[p]);
+      positions.push_back(p);
+    }
+  }
+  objects.insert(objects.begin() + from, gathered.begin(), gathered.end());
+  for (int p : positions) objects[p + gathered.size()] = nullptr;
+  RemoveNullEntries(objects);
+  gObjectsAfterImport += static_cast<int>(gathered.size());
+}
+
+// Kind 15 and the action kinds run last, except the bus kinds and the slow
+// kinds other than the flash write.
+bool RunsLast(int kind) {
+  if (kind != kKindMessageOut && gActionFunctionSet.count(kind) == 0) return false;
+  if (gBusFunctionSet.count(kind) != 0) return false;
+  return gSlowFunctionSet.count(kind) == 0 || gFlashWriteFunctionSet.count(kind) != 0;
+}
+
+void MoveLastObjectsToEnd(ProgramObjectVector& objects) {
+  ProgramObjectVector first;
+  ProgramObjectVector last;
+  for (SProgramObject* o : objects) {
+    if (o == nullptr) continue;
+    (RunsLast(o->kind) ? last : first).push_back(o);
+  }
+  first.insert(first.end(), last.begin(), last.end());
+  objects.swap(first);
+}
+
+}  // namespace
+
+void OptimizeProgram(ProgramObjectVector& objects) {
+  if (gSettings.verbose != 0) {
+    std::cout << gCatalog.TranslateDriver("\n Der Op-Code f\xFC" "r den Kelbox wird optimiert ... ") << std::flush;
+  }
+
+  for (SProgramObject* o : objects) {
+    if (o != nullptr && o->IsKind(kKindAfterc)) o->kind = kKindAfter;
+  }
+  for (SProgramObject* o : objects) {
+    if (o != nullptr && o->IsKind(kKindDelayc)) o->kind = kKindDelay;
+  }
+  for (SProgramObject* o : objects) {
+    if (o != nullptr) o->DropAddressDependencies();
+  }
+
+  {
+    const SObjectGraph graph(objects);
+    const std::vector<int> order = PlaceEventsAndActions(graph, OrderBeforeDependents(graph));
+    ProgramObjectVector ordered;
+    ordered.reserve(order.size());
+    for (int id : order) ordered.push_back(objects[id]);
+    objects.swap(ordered);
+  }
+
+  MoveWebCodeBlock(objects);
+  GatherBehindImported(objects, [](int kind) { return kind == kKindGroupAddress; });
+  GatherBehindImported(objects, [](int kind) { return gTelegramFunctionSet.count(kind) != 0; });
+  MoveLastObjectsToEnd(objects);
+  NumberObjects(objects);
+
+  if (gSettings.verbose != 0) std::cout << gCatalog.TranslateDriver(" Fertig.") << std::endl;
+}
