@@ -5,6 +5,12 @@
 #include <vector>
 
 #include "backend/address_table.h"
+#include "backend/kelbench_tables.h"
+#include "backend/object_block_counts.h"
+#include "backend/object_numbers.h"
+#include "backend/output_file.h"
+#include "backend/post_passes.h"
+#include "backend/program_file.h"
 #include "driver/catalog.h"
 #include "driver/error_exits.h"
 #include "driver/ets_export_import.h"
@@ -14,7 +20,13 @@
 #include "driver/section_map.h"
 #include "driver/section_readers.h"
 #include "driver/settings.h"
+#include "parser/compile_drivers.h"
+#include "parser/compile_state.h"
+#include "parser/type_checker.h"
+#include "preproc/macro_call_lines.h"
+#include "preproc/macro_log_files.h"
 #include "preproc/preprocessor.h"
+#include "web/web_server_section.h"
 
 // The phases are called in this order and no other. Each "Phase:" comment
 // marks the place of a phase that lives in another folder; it is called from
@@ -36,6 +48,7 @@ int RunCompileStage(const SCommandLine& commandLine) {
   PhysicalLineLengths lineLengths;
   ProgramObjectVector objects;
   AddressTableRows addressTableRows;
+  std::vector<std::string> webRecords;
 
   // Phase: gCompilePhase = 3; CompileStatementList on the predefined
   // constants without the last one (the version constant).
@@ -53,7 +66,7 @@ int RunCompileStage(const SCommandLine& commandLine) {
   std::string esfFile = gSettings.esfFile;
   if (esfFile.empty()) esfFile = ReadSectionEtsEsf();
   if (!esfFile.empty()) {
-    // Phase: gCompilePhase = 4.
+    gCompilePhase = kPhaseEtsImport;
     {
       std::vector<std::string> etsLines;
       std::vector<SLineOrigin> etsOrigins;
@@ -69,10 +82,11 @@ int RunCompileStage(const SCommandLine& commandLine) {
     }
     // Phase: compile gImportDefinitions with CompileStatementList.
   }
-  // Phase: gObjectsAfterImport = number of objects.
+  gObjectsAfterImport = static_cast<int>(objects.size());
 
   if (withConfig) {
-    // Phase: gCompilePhase = 1, gMacroFunctionExpansions = 0.
+    gCompilePhase = kPhaseUserProgram;
+    gMacroFunctionExpansions = 0;
     std::vector<std::string> macroLibraries;
     std::vector<std::string> macroLines;
     std::vector<std::string> macroExpansion;
@@ -82,10 +96,11 @@ int RunCompileStage(const SCommandLine& commandLine) {
     // the configuration file stands for it.
     SLineOrigin macroOrigin{0, commandLine.configFile};
     if (static_cast<std::size_t>(macroFirstLine) < lineOrigins.size()) macroOrigin = lineOrigins[macroFirstLine];
-    // Phase: LoadMacroLibraries with macroLibraries; ExpandMacroCallLines
-    // with macroLines, macroExpansion and macroOrigin.
+    // Phase: LoadMacroLibraries with macroLibraries (until then the macro
+    // table stays empty).
+    ExpandMacroCallLines(macroLines, macroExpansion, macroOrigin);
     InsertExpandedMacros(configLines, macroExpansion, lineOrigins);
-    // Phase: gMacroLineCount = macroExpansion.size().
+    gMacroLineCount = static_cast<int>(macroExpansion.size());
     ReadSectionMailConf();
     ReadSectionRs232();
     ReadSectionPerformance();
@@ -94,13 +109,23 @@ int RunCompileStage(const SCommandLine& commandLine) {
     // Phase: CompileProgramSection; a result of 0 is ApplicationError 41
     // with the translated "\n  Sektion [Kelbox] fehlt".
     std::vector<std::string> webLines;
-    [[maybe_unused]] const int webFirstLine = ReadSectionWebServer(webLines);
-    // Phase: CompileWebServerSection with webLines, the web records,
-    // lineOrigins, lineLengths and webFirstLine; gObjectsAfterWebSection; CompileStatementList on the generated lines,
-    // gObjectsAfterWebCode; WriteExpandedFunctions.
-    // Phase: CompileStatementList on the version constant alone.
-    // Phase: OptimizeProgram, CheckProgramTypes, FillMissingDataTypes,
-    // CheckProgramTypes, FoldSourceObjects.
+    const int webFirstLine = ReadSectionWebServer(webLines);
+    CompileWebServerSection(webLines, webRecords, lineOrigins, lineLengths, webFirstLine);
+    gObjectsAfterWebSection = static_cast<int>(objects.size());
+    CompileStatementList(webLines, objects);
+    gObjectsAfterWebCode = static_cast<int>(objects.size());
+    WriteExpandedFunctions();
+
+    // Phase: CompileStatementList on the version constant alone, the last
+    // of all statements.
+
+    // Phase: OptimizeProgram; until it exists the objects keep the order in
+    // which they were compiled.
+    NumberObjects(objects);
+    CheckProgramTypes(objects);
+    FillMissingDataTypes(objects);
+    CheckProgramTypes(objects);
+    FoldSourceObjects(objects);
     if (!commandLine.locationGiven) ReadSectionLocation();
     if (!addressTableName.empty()) {
       std::cout << std::endl
@@ -109,9 +134,18 @@ int RunCompileStage(const SCommandLine& commandLine) {
       addressTableName.clear();
     }
     if (gSettings.outputFile.empty()) gSettings.outputFile = ReadSectionOutput();
-    // Phase: the debug table (OpenOutputFile with header, WriteDebugTable)
-    // and the event-log table (OpenOutputFile without header,
-    // WriteEventLogTable) when named.
+    if (!gSettings.debugTableFile.empty()) {
+      COutputFile debugTable;
+      OpenOutputFile(gSettings.debugTableFile, debugTable, false);
+      WriteDebugTable(objects, debugTable);
+      CloseOutputFile(debugTable);
+    }
+    if (!gSettings.eventLogFile.empty()) {
+      COutputFile eventLog;
+      OpenOutputFile(gSettings.eventLogFile, eventLog, true);
+      WriteEventLogTable(objects, eventLog);
+      CloseOutputFile(eventLog);
+    }
     ReadSectionInitGa(objects);
     if (gSettings.outputFile.empty()) {
       std::cout << "\n "
@@ -119,10 +153,17 @@ int RunCompileStage(const SCommandLine& commandLine) {
                 << " EC:" << kExitNoOutputFile << std::flush;
       return kExitNoOutputFile;
     }
-    // Phase: the assignment table (OpenOutputFile without header,
-    // WriteAssignmentTable), then the program file (OpenOutputFile with
-    // header, WriteWebServerRecords, WriteProgramRecords); close the
-    // program file, then the assignment table.
+    // Both files are written beside their targets and replace them only
+    // when complete: the program file first, then the assignment table.
+    COutputFile assignmentTable;
+    OpenOutputFile(gSettings.assignmentTableFile, assignmentTable, true);
+    WriteAssignmentTable(objects, assignmentTable);
+    COutputFile programFile;
+    OpenOutputFile(gSettings.outputFile, programFile, false);
+    WriteWebServerRecords(webRecords, programFile);
+    WriteProgramRecords(objects, programFile);
+    CloseOutputFile(programFile);
+    CloseOutputFile(assignmentTable);
   } else {
     std::cout << "\n "
               << gCatalog.TranslateDriver("\n  Warnung: Es wurde keine Datei mit --config definiert und verarbeitet")

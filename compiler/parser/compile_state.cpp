@@ -1,0 +1,5 @@
+#include "parser/compile_state.h"
+
+int gCompilePhase = 0;
+int gMacroFunctionExpansions = 0;
+int gMacroLineCount = 0;
