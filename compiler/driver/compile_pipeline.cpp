@@ -7,7 +7,7 @@
 #include "backend/address_table.h"
 #include "backend/kelbench_tables.h"
 #include "backend/object_block_counts.h"
-#include "backend/object_numbers.h"
+#include "backend/optimiser.h"
 #include "backend/output_file.h"
 #include "backend/post_passes.h"
 #include "backend/program_file.h"
@@ -119,9 +119,7 @@ int RunCompileStage(const SCommandLine& commandLine) {
     // Phase: CompileStatementList on the version constant alone, the last
     // of all statements.
 
-    // Phase: OptimizeProgram; until it exists the objects keep the order in
-    // which they were compiled.
-    NumberObjects(objects);
+    OptimizeProgram(objects);
     CheckProgramTypes(objects);
     FillMissingDataTypes(objects);
     CheckProgramTypes(objects);
