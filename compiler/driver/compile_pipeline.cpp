@@ -66,7 +66,7 @@ int RunCompileStage(const SCommandLine& commandLine) {
   std::string esfFile = gSettings.esfFile;
   if (esfFile.empty()) esfFile = ReadSectionEtsEsf();
   if (!esfFile.empty()) {
-    gCompilePhase = kPhaseEtsImport;
+    gCompilePhase = kPhaseImport;
     {
       std::vector<std::string> etsLines;
       std::vector<SLineOrigin> etsOrigins;

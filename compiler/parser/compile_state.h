@@ -1,20 +1,20 @@
-// The compile state that main sets between the phases and the statement
-// compiler reads.
+// What the statement compiler is compiling at the moment: set by main and by
+// the macro calls inside statements, read by the rule handlers.
 #pragma once
 
-// What is being compiled: 3 the predefined constants, 4 the statements of
-// the ETS import, 1 the user program and everything after it, 2 the lines of
-// a macro call inside a statement. 0 before the first phase.
+// 3 predefined constants, 4 ETS import statements, 1 user program and
+// everything after it, 2 inside a macro-function expansion; 0 before main.
 extern int gCompilePhase;
+
 enum ECompilePhase : int {
   kPhaseUserProgram = 1,
   kPhaseMacroFunction = 2,
-  kPhasePredefinedConstants = 3,
-  kPhaseEtsImport = 4,
+  kPhasePredefined = 3,
+  kPhaseImport = 4,
 };
 
-// Macro calls inside statements whose expansion is being compiled.
+// Expanded macro functions being compiled; main sets 0 with phase 1.
 extern int gMacroFunctionExpansions;
 
-// Lines that the [Macros] expansion inserted into the program section.
+// Number of lines the [Macros] expansion inserted into the program section.
 extern int gMacroLineCount;
