@@ -123,6 +123,7 @@ class CFilePreprocessor {
       RecordLength(line.size());
       Join(statement);
       origin.lengthCount = static_cast<int32_t>(lengths_.size()) - origin.lengthIndex;
+      AppendIncludedLengths();
       EndStatement(statement, origin);
     }
     if (conditional_) {
@@ -198,7 +199,17 @@ class CFilePreprocessor {
         if (depth_ >= kMaxIncludeDepth) {
           ApplicationError(80, gCatalog.TranslateSyntax("#include zu tief verschachtelt: ") + argument);
         }
-        CFilePreprocessor(lines_, argument, origins_, lengths_, depth_ + 1).Run();
+        if (joining_) {
+          // Kept apart until the statement is complete, so that the
+          // statement's own length entries stay together.
+          SIncludedLengths included;
+          included.firstOrigin = origins_.size();
+          CFilePreprocessor(lines_, argument, origins_, included.lengths, depth_ + 1).Run();
+          included.endOrigin = origins_.size();
+          includedWhileJoining_.push_back(std::move(included));
+        } else {
+          CFilePreprocessor(lines_, argument, origins_, lengths_, depth_ + 1).Run();
+        }
         break;
       case EDirective::kDefine:
         static_cast<std::vector<std::string>&>(gPreprocessorDefines).push_back(RemoveCharacters(argument, " \t"));
@@ -230,6 +241,7 @@ class CFilePreprocessor {
   // following line to `statement`.
   void Join(std::string& statement) {
     bool loopActive = active_;
+    joining_ = true;
     for (;;) {
       size_t last = statement.find_last_not_of(" \t\n\v\f\r");
       if (last == std::string::npos) last = 0;
@@ -269,7 +281,19 @@ class CFilePreprocessor {
       }
       balance_ += braces;
     }
+    joining_ = false;
     active_ = loopActive;
+  }
+
+  // The length entries of files included inside the statement just joined
+  // follow the statement's own entries; their origins are moved along.
+  void AppendIncludedLengths() {
+    for (SIncludedLengths& included : includedWhileJoining_) {
+      const int32_t base = static_cast<int32_t>(lengths_.size());
+      lengths_.insert(lengths_.end(), included.lengths.begin(), included.lengths.end());
+      for (size_t i = included.firstOrigin; i < included.endOrigin; ++i) origins_[i].lengthIndex += base;
+    }
+    includedWhileJoining_.clear();
   }
 
   // The brace check; a "//" comment line is exempt (the balance stays).
@@ -297,6 +321,13 @@ class CFilePreprocessor {
   PhysicalLineLengths& lengths_;
   const int depth_;
 
+  // What a file included inside a joined statement recorded.
+  struct SIncludedLengths {
+    size_t firstOrigin = 0;
+    size_t endOrigin = 0;
+    PhysicalLineLengths lengths;
+  };
+
   std::vector<std::string> physical_;
   size_t next_ = 0;
   int32_t lineCounter_ = 0;
@@ -304,6 +335,8 @@ class CFilePreprocessor {
   bool active_ = true;
   bool conditional_ = false;
   std::string lastRead_;
+  bool joining_ = false;
+  std::vector<SIncludedLengths> includedWhileJoining_;
 };
 
 }  // namespace

@@ -20,7 +20,8 @@ struct SLineOrigin {
   int32_t lengthCount = 0;
 };
 
-// One entry per physical line read, in reading order.
+// One entry per physical line read, in reading order; the entries of a file
+// included inside a joined statement follow that statement's own entries.
 using PhysicalLineLengths = std::vector<uint32_t>;
 
 // How a position is walked over the physical lines of a statement.

@@ -190,12 +190,21 @@ TEST_F(PreprocessorTest, IncludedLinesComeBeforeTheIncludeLine) {
   EXPECT_EQ(lengths_, (Lengths{1, 2, 2, 16, 1}));
 }
 
+// The included file's lines come first; its length entries follow the
+// statement's own, so that both find theirs.
 TEST_F(PreprocessorTest, IncludeInsideAJoinedStatement) {
-  files_["lib.txt"] = "l";
-  Run("x {\n#include lib.txt\n}");
-  EXPECT_EQ(lines_, (Lines{"l", "x {}"}));
-  EXPECT_EQ(OriginFiles(), (Lines{"lib.txt", "k.txt"}));
-  EXPECT_EQ(lengths_, (Lengths{3, 16, 1, 1}));
+  files_["lib.txt"] = "l1\n#include deep.txt\nl3 {\n#include deep.txt\n}";
+  files_["deep.txt"] = "dd";
+  Run("x {\n#include lib.txt\ny = 1 }\nz");
+  EXPECT_EQ(lines_, (Lines{"l1", "dd", "//#include deep.txt", "dd", "l3 {}", "x {y = 1 }", "z"}));
+  EXPECT_EQ(OriginFiles(), (Lines{"lib.txt", "deep.txt", "lib.txt", "deep.txt", "lib.txt", "k.txt", "k.txt"}));
+  EXPECT_EQ(OriginLines(), (Numbers{0, 0, 1, 0, 2, 0, 3}));
+  EXPECT_EQ(lengths_, (Lengths{3, 16, 7,                // x {, #include lib.txt, y = 1 }
+                               2, 2, 17, 4, 17, 1, 2,   // lib.txt: l1, dd, #include, l3 {, #include, }, dd
+                               1}));                    // z
+  std::vector<std::pair<int32_t, int32_t>> entries;
+  for (const SLineOrigin& origin : origins_) entries.emplace_back(origin.lengthIndex, origin.lengthCount);
+  EXPECT_EQ(entries, (std::vector<std::pair<int32_t, int32_t>>{{3, 1}, {4, 1}, {5, 1}, {9, 1}, {6, 3}, {0, 3}, {10, 1}}));
 }
 
 TEST_F(PreprocessorTest, IncludedFileStartsWithFreshFlags) {
