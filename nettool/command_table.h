@@ -45,5 +45,21 @@ bool IsRecognised(const SRunState& state, const SCommandRow* row);
 [[noreturn]] void RunUploadPatch(SRunState& state);     // -y
 [[noreturn]] void RunRestart(SRunState& state);         // -h (service_commands.cpp)
 [[noreturn]] void RunDeleteScenes(SRunState& state);    // -a
+[[noreturn]] void RunAskAddress(SRunState& state);      // -p (network_settings.cpp)
+[[noreturn]] void RunSetNetwork(SRunState& state);      // -n
+[[noreturn]] void RunResetNetwork(SRunState& state);    // -r
+[[noreturn]] void RunSetDns(SRunState& state);          // -d
+[[noreturn]] void RunTestDns(SRunState& state);         // -f
+bool CheckNetworkForm(const SRunState& state);          // -n: "dhcp" or address, netmask, gateway
+[[noreturn]] void RunReadObject(SRunState& state);      // -q (object_commands.cpp)
+[[noreturn]] void RunWriteObject(SRunState& state);     // -v
+[[noreturn]] void RunGroupRead(SRunState& state);       // -j
+[[noreturn]] void RunGroupWrite(SRunState& state);      // -o
+bool CheckObjectPayload(const SRunState& state);        // -v, -o: the payload word
+[[noreturn]] void RunFetchShortTerm(SRunState& state);  // -t (telegram_buffers.cpp)
+[[noreturn]] void RunFetchLongTerm(SRunState& state);   // -g
+[[noreturn]] void RunCountLongTerm(SRunState& state);   // -b
+[[noreturn]] void RunClearLongTerm(SRunState& state);   // -l
+[[noreturn]] void RunListTelegramFile(SRunState& state);  // -T
 
 }  // namespace NKelnet

@@ -99,7 +99,7 @@ TEST(CommandLine, RecognisesCommandWordsByTheirPrefix) {
     {{"-s3", "x", "10.0.0.7"}, nullptr, false},
     {{"-s0x", "CET", "10.0.0.7"}, "-s0", false},
     {{"-z5", "10.0.0.7"}, nullptr, false},
-    {{"-pxyz"}, "-p", false},
+    {{"-pxyz"}, "-p", true},
     {{}, nullptr, false},
   };
   for (const Case& c : cases) {
