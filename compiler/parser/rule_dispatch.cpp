@@ -17,6 +17,21 @@ const SRuleRow kRuleRows[] = {
     {kRuleComment, CompileCommentRule},
     {kRuleLine, CompileLineRule},
     {kRuleLineBody, CompileLineRule},
+    {kRuleAssignment, CompileAssignment},
+    {kRuleInteger, CompileIntegerLiteral},
+    {kRuleShortHex, CompileShortHexLiteral},
+    {kRulePercent, CompilePercentLiteral},
+    {kRuleTypedInteger, CompileTypedIntegerLiteral},
+    {kRuleTypedHex, CompileTypedHexLiteral},
+    {kRuleTypedReal, CompileTypedRealLiteral},
+    {kRuleReal, CompileRealLiteral},
+    {kRuleShortText, CompileShortTextLiteral},
+    {kRuleText, CompileTextLiteral},
+    {kRuleDottedQuad, CompileDottedQuadLiteral},
+    {kRulePhysicalAddress, CompilePhysicalAddressLiteral},
+    {kRuleIdentifier, CompileIdentifier},
+    {kRuleUnderscoreName, CompileUnderscoreName},
+    {kRuleDollarName, CompileDollarName},
 };
 
 using HandlerTable = std::array<RuleHandler, kGrammarRuleCount + 1>;

@@ -14,3 +14,55 @@ void CompileLineRule(const ParseTreeNode& node, ProgramObjectVector& objects, co
 // Rule 15 (comment): nothing to compile.
 void CompileCommentRule(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
                         std::string& result);
+
+// Rule 13 (assignment): a variable definition, a set object inside an if
+// branch, or the value of an ETS import statement.
+void CompileAssignment(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                       std::string& result);
+
+// Literals: each names a constant (kind 6) that is made once and shared by
+// every literal of the same constant name.
+// Rule 1: "-"? digits, u08.
+void CompileIntegerLiteral(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                           std::string& result);
+// Rule 31: "0x" and one or two hex digits, u08 named by its decimal value.
+void CompileShortHexLiteral(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                            std::string& result);
+// Rule 20: a percentage, u08 named by its share of 255.
+void CompilePercentLiteral(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                           std::string& result);
+// Rule 18: digits with a suffix s, u or b and two digits.
+void CompileTypedIntegerLiteral(const ParseTreeNode& node, ProgramObjectVector& objects,
+                                const SWalkContext& context, std::string& result);
+// Rule 32: "0x", hex digits, "u" and two digits; named by its decimal value
+// and suffix.
+void CompileTypedHexLiteral(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                            std::string& result);
+// Rule 19: a real with "f" and two digits.
+void CompileTypedRealLiteral(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                             std::string& result);
+// Rule 2: a real, f16.
+void CompileRealLiteral(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                        std::string& result);
+// Rule 25: "$...$c14".
+void CompileShortTextLiteral(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                             std::string& result);
+// Rule 26: "$...$", c1400.
+void CompileTextLiteral(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                        std::string& result);
+// Rule 27: four dotted numbers, u32.
+void CompileDottedQuadLiteral(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                              std::string& result);
+// Rule 34: area.line.device, u16.
+void CompilePhysicalAddressLiteral(const ParseTreeNode& node, ProgramObjectVector& objects,
+                                   const SWalkContext& context, std::string& result);
+
+// Names of variables. Rule 3: an identifier.
+void CompileIdentifier(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                       std::string& result);
+// Rule 33: a name beginning with "__", for macro code.
+void CompileUnderscoreName(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                           std::string& result);
+// Rule 22: a name beginning with "$", only in the ETS import statements.
+void CompileDollarName(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                       std::string& result);

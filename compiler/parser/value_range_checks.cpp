@@ -92,10 +92,21 @@ bool Convert(const std::string& text, T& out) {
   }
 }
 
+[[noreturn]] void ThrowTooLarge() { ThrowValueTooLarge(); }
+[[noreturn]] void ThrowTooSmall() { ThrowValueTooSmall(); }
+
+// What a value text that does not convert means.
+enum class EUnconvertible { kUnchecked, kOutOfRange };
+
 template <typename T>
-void CheckValueRange(const std::string& value, const SValueLimits& limits) {
+void CheckValueRange(const std::string& value, const SValueLimits& limits, EUnconvertible unconvertible) {
   T v{}, lo{}, hi{};
-  if (!Convert(value, v) || !Convert(limits.min, lo) || !Convert(limits.max, hi)) {
+  const bool valueConverts = Convert(value, v);
+  if (!valueConverts && unconvertible == EUnconvertible::kOutOfRange) {
+    if (!value.empty() && value[0] == '-') ThrowTooSmall();
+    ThrowTooLarge();
+  }
+  if (!valueConverts || !Convert(limits.min, lo) || !Convert(limits.max, hi)) {
     // The level is compared unsigned: a negative level prints the note too.
     if (static_cast<uint32_t>(gSettings.verbose) > 2) {
       std::cout << "\n"
@@ -104,32 +115,52 @@ void CheckValueRange(const std::string& value, const SValueLimits& limits) {
     }
     return;
   }
-  if (v > hi) {
-    throw NMeldungen::CRuntimeError(gCatalog.TranslateTypes("Vorgabewert zu gro\xDF f\xFCr gegebenen Datentyp"), 16);
-  }
-  if (v < lo) {
-    throw NMeldungen::CRuntimeError(gCatalog.TranslateTypes("Vorgabewert zu klein f\xFCr gegebenen Datentyp"), 17);
-  }
+  if (v > hi) ThrowTooLarge();
+  if (v < lo) ThrowTooSmall();
 }
 
 }  // namespace
 
+void ThrowValueTooLarge() {
+  throw NMeldungen::CRuntimeError(gCatalog.TranslateTypes("Vorgabewert zu gro\xDF f\xFCr gegebenen Datentyp"), 16);
+}
+
+void ThrowValueTooSmall() {
+  throw NMeldungen::CRuntimeError(gCatalog.TranslateTypes("Vorgabewert zu klein f\xFCr gegebenen Datentyp"), 17);
+}
+
 void CheckValueRangeReal(const std::string& value, const SValueLimits& limits) {
-  CheckValueRange<long double>(value, limits);
+  CheckValueRange<long double>(value, limits, EUnconvertible::kUnchecked);
 }
 
 void CheckWebValueRangeReal(const std::string& value, const SValueLimits& limits) {
-  CheckValueRange<double>(value, limits);
+  CheckValueRange<double>(value, limits, EUnconvertible::kUnchecked);
 }
 
 void CheckValueRangeInteger(const std::string& value, const SValueLimits& limits) {
-  CheckValueRange<int32_t>(value, limits);
+  CheckValueRange<int32_t>(value, limits, EUnconvertible::kUnchecked);
 }
 
 void CheckValueRangeSigned(const std::string& value, const SValueLimits& limits) {
-  CheckValueRange<int64_t>(value, limits);
+  CheckValueRange<int64_t>(value, limits, EUnconvertible::kUnchecked);
 }
 
 void CheckValueRangeUnsigned(const std::string& value, const SValueLimits& limits) {
-  CheckValueRange<uint64_t>(value, limits);
+  CheckValueRange<uint64_t>(value, limits, EUnconvertible::kUnchecked);
+}
+
+void CheckLiteralRangeReal(const std::string& value, const SValueLimits& limits) {
+  CheckValueRange<long double>(value, limits, EUnconvertible::kOutOfRange);
+}
+
+void CheckLiteralRangeInteger(const std::string& value, const SValueLimits& limits) {
+  CheckValueRange<int32_t>(value, limits, EUnconvertible::kOutOfRange);
+}
+
+void CheckLiteralRangeSigned(const std::string& value, const SValueLimits& limits) {
+  CheckValueRange<int64_t>(value, limits, EUnconvertible::kOutOfRange);
+}
+
+void CheckLiteralRangeUnsigned(const std::string& value, const SValueLimits& limits) {
+  CheckValueRange<uint64_t>(value, limits, EUnconvertible::kOutOfRange);
 }

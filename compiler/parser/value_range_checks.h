@@ -18,3 +18,17 @@ void CheckValueRangeInteger(const std::string& value, const SValueLimits& limits
 void CheckValueRangeSigned(const std::string& value, const SValueLimits& limits);
 // uint64_t: a leading "-" makes the text unconvertible
 void CheckValueRangeUnsigned(const std::string& value, const SValueLimits& limits);
+
+// The same checks for the literals of a program: a value text that does not
+// convert (a number beyond the value type, a "-" before an unsigned value)
+// is out of range too: NMeldungen::CRuntimeError 17 when it begins with "-",
+// else 16. Limits that do not convert still leave the value unchecked.
+void CheckLiteralRangeReal(const std::string& value, const SValueLimits& limits);
+void CheckLiteralRangeInteger(const std::string& value, const SValueLimits& limits);
+void CheckLiteralRangeSigned(const std::string& value, const SValueLimits& limits);
+void CheckLiteralRangeUnsigned(const std::string& value, const SValueLimits& limits);
+
+// The two failures of every check: NMeldungen::CRuntimeError 16 (above the
+// maximum) and 17 (below the minimum).
+[[noreturn]] void ThrowValueTooLarge();
+[[noreturn]] void ThrowValueTooSmall();

@@ -1,0 +1,149 @@
+#include "parser/symbol_tables.h"
+
+#include "driver/catalog.h"
+#include "driver/error_exits.h"
+#include "driver/messages.h"
+#include "parser/compile_state.h"
+#include "parser/object_positions.h"
+
+namespace symbol_table_detail {
+
+TextMap& ByteConstantTexts() {
+  static TextMap table;
+  return table;
+}
+
+TextMap& FloatConstantTexts() {
+  static TextMap table;
+  return table;
+}
+
+SymbolTable& ConstantObjectsByName() {
+  static SymbolTable table;
+  return table;
+}
+
+}  // namespace symbol_table_detail
+
+namespace {
+
+constexpr int kUnknownAddressCode = 15;
+constexpr int kBadImportCode = 9;
+constexpr int kPredefinedRedefinedCode = 24;
+constexpr int kVariableRedefinedCode = 35;
+
+}  // namespace
+
+void DefineSymbolObject(const std::string& name, ProgramObjectVector& objects, int kind, int dataType,
+                        int bitLength, bool mayCreate, int /*position: always append*/) {
+  if (gImportedAddresses.count(name) != 0) return;
+  if (!mayCreate) {
+    throw NMeldungen::CSyntaxError(
+        gCatalog.TranslateSyntax("EIB-Adresse nicht bekannt. \xDC" "berpr\xFC" "fen Sie den ETS Export oder die "
+                                 "Schreibweise."),
+        kUnknownAddressCode);
+  }
+  SProgramObject* object = new SProgramObject;
+  objects.push_back(object);
+  gImportedAddresses[name] = object;
+  object->name = name;
+  object->MergeDataType(bitLength, dataType);
+  object->kind = kind;
+}
+
+int FindImportedAddressObject(const std::string& name, ProgramObjectVector& objects) {
+  auto it = gImportedAddresses.find(name);
+  if (it == gImportedAddresses.end()) {
+    ApplicationError(kBadImportCode,
+                     gCatalog.TranslateSyntax("EIB-Adresse fehlerhaft importiert oder falsche ETS3 Version") + ":>" +
+                         name + "<");
+  }
+  return static_cast<int>(ObjectPosition(objects, it->second));
+}
+
+void RegisterObjectText(SProgramObject* object, const std::string& text) {
+  if (text == object->name) {
+    // The object's own name: no table entry; an address keeps it as text.
+    if (object->kind == kKindGroupAddress && object->text.empty()) object->text = text;
+  } else if (object->text.empty()) {
+    object->text = text;
+    // An input() object stands under its text alone, every other object
+    // under its name followed by its text.
+    const std::string key = object->kind == kKindInput ? object->text : object->name + object->text;
+    gVariableTable[key] = object;
+  } else {
+    if (object->predefined) {
+      if (gCompilePhase == kPhasePredefined) InternalError(121);
+      throw NMeldungen::CSyntaxError(
+          gCatalog.TranslateSyntax("Vordefinierte Variable kann nicht neu definiert werden"),
+          kPredefinedRedefinedCode);
+    }
+    object->text += "|" + text;
+    const bool userProgram = gCompilePhase == kPhaseUserProgram || gCompilePhase == kPhaseMacroFunction;
+    if (userProgram && object->kind == kKindVariable) {
+      throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Deklaration der Variable muss eindeutig sein"),
+                                     kVariableRedefinedCode);
+    }
+  }
+  // A constant's value text is its literal, type suffix included.
+  if (object->kind == kKindConstant) object->value = object->name;
+}
+
+int LookupDefinedObject(const std::string& text, ProgramObjectVector& objects) {
+  auto it = gVariableTable.find(text);
+  if (it != gVariableTable.end()) return static_cast<int>(ObjectPosition(objects, it->second));
+  objects.push_back(new SProgramObject);
+  return static_cast<int>(objects.size() - 1);
+}
+
+bool LookupSystemName(const std::string& name, std::string& value, int dataType, int bitLength) {
+  const TextMap* table = nullptr;
+  if (dataType == 2 && bitLength == 4) {
+    table = &gByteConstantTexts.get();
+  } else if (dataType == 4) {
+    table = &gFloatConstantTexts.get();
+  } else {
+    return false;
+  }
+  if (table->empty()) InternalError(136);
+  auto it = table->find(name);
+  if (it == table->end()) return false;
+  value = it->second;
+  return true;
+}
+
+// Not found, or found at the start index itself: false; the index is then
+// the number of children, or stays at the start index. Found further on:
+// true with the index, text and rule id of the child before the token.
+bool FindChildToken(const ParseTreeNode& node, const std::string& token, int& index, std::string& text, int& rule) {
+  const int start = index < 0 ? 0 : index;
+  const int count = static_cast<int>(node.children.size());
+  int i = start;
+  for (; i < count; ++i) {
+    const ParseTreeNode& child = node.children[static_cast<std::size_t>(i)];
+    rule = NodeRule(child);
+    if (rule == kRuleComment) continue;
+    if (NodeText(child) == token) break;
+  }
+  if (i >= count) {
+    index = count;
+    return false;
+  }
+  if (i == start) {
+    index = start;
+    return false;
+  }
+  index = i - 1;
+  const ParseTreeNode& before = node.children[static_cast<std::size_t>(index)];
+  text = NodeText(before);
+  rule = NodeRule(before);
+  return true;
+}
+
+void ClearSymbolTables() {
+  gImportedAddresses->clear();
+  gVariableTable->clear();
+  gByteConstantTexts->clear();
+  gFloatConstantTexts->clear();
+  gConstantObjectsByName->clear();
+}
