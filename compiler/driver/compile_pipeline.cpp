@@ -106,8 +106,10 @@ int RunCompileStage(const SCommandLine& commandLine) {
     ReadSectionPerformance();
     ReadSectionFtp();
     if (gSettings.ntp.empty()) ReadSectionNtp();
-    // Phase: CompileProgramSection; a result of 0 is ApplicationError 41
-    // with the translated "\n  Sektion [Kelbox] fehlt".
+    const std::vector<SLineOrigin> originsCopy = lineOrigins;
+    if (!CompileProgramSection(configLines, objects, originsCopy, lineLengths)) {
+      ApplicationError(kExitProgramSectionMissing, gCatalog.TranslateDriver("\n  Sektion [Kelbox] fehlt"));
+    }
     std::vector<std::string> webLines;
     const int webFirstLine = ReadSectionWebServer(webLines);
     CompileWebServerSection(webLines, webRecords, lineOrigins, lineLengths, webFirstLine);
