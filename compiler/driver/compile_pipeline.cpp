@@ -9,6 +9,7 @@
 #include "backend/object_block_counts.h"
 #include "backend/optimiser.h"
 #include "backend/output_file.h"
+#include "backend/predefined_list.h"
 #include "backend/post_passes.h"
 #include "backend/program_file.h"
 #include "driver/catalog.h"
@@ -20,6 +21,7 @@
 #include "driver/section_map.h"
 #include "driver/section_readers.h"
 #include "driver/settings.h"
+#include "language/predefined_constants.h"
 #include "parser/compile_drivers.h"
 #include "parser/compile_state.h"
 #include "parser/type_checker.h"
@@ -50,12 +52,16 @@ int RunCompileStage(const SCommandLine& commandLine) {
   AddressTableRows addressTableRows;
   std::vector<std::string> webRecords;
 
-  // Phase: gCompilePhase = 3; CompileStatementList on the predefined
-  // constants without the last one (the version constant).
+  // The predefined constants but the last one, the version constant, which
+  // is compiled after everything else.
+  gCompilePhase = kPhasePredefined;
+  const std::vector<std::string>& predefined = gPredefinedConstants;
+  CompileStatementList(std::vector<std::string>(predefined.begin(), predefined.end() - 1), objects);
 
-  // Phase: with --predef, WritePredefinedVariableList with
-  // gSettings.predefinesFile and all predefined constants, then return 0
-  // without the success line.
+  if (commandLine.predefGiven) {
+    WritePredefinedVariableList(gSettings.predefinesFile, predefined);
+    return kExitSuccess;
+  }
 
   const bool withConfig = !commandLine.configFile.empty();
   if (withConfig) {
@@ -118,8 +124,7 @@ int RunCompileStage(const SCommandLine& commandLine) {
     gObjectsAfterWebCode = static_cast<int>(objects.size());
     WriteExpandedFunctions();
 
-    // Phase: CompileStatementList on the version constant alone, the last
-    // of all statements.
+    CompileStatementList({predefined.back()}, objects);
 
     OptimizeProgram(objects);
     CheckProgramTypes(objects);
