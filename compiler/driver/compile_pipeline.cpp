@@ -86,7 +86,7 @@ int RunCompileStage(const SCommandLine& commandLine) {
       std::cout << gCatalog.TranslateDriver(" Gruppenadressen-Import:") << std::endl;
       WriteAddressTable(addressTableRows, addressTableName);
     }
-    // Phase: compile gImportDefinitions with CompileStatementList.
+    CompileStatementList(*gImportDefinitions, objects);
   }
   gObjectsAfterImport = static_cast<int>(objects.size());
 

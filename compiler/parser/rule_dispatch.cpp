@@ -32,6 +32,9 @@ const SRuleRow kRuleRows[] = {
     {kRuleIdentifier, CompileIdentifier},
     {kRuleUnderscoreName, CompileUnderscoreName},
     {kRuleDollarName, CompileDollarName},
+    {kRuleString, CompileQuotedAddress},
+    {kRuleGroupAddress, CompileTypedGroupAddress},
+    {kRuleTypedString, CompileTypedQuotedName},
 };
 
 using HandlerTable = std::array<RuleHandler, kGrammarRuleCount + 1>;

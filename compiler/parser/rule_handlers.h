@@ -66,3 +66,13 @@ void CompileUnderscoreName(const ParseTreeNode& node, ProgramObjectVector& objec
 // Rule 22: a name beginning with "$", only in the ETS import statements.
 void CompileDollarName(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
                        std::string& result);
+
+// Group addresses. Rule 4: a quoted name, as the ETS import names it.
+void CompileQuotedAddress(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                          std::string& result);
+// Rule 21: a typed literal such as '1/2/3'u08.
+void CompileTypedGroupAddress(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                              std::string& result);
+// Rule 24: a quoted name with a type suffix, such as "Licht-1/2/3"b01.
+void CompileTypedQuotedName(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                            std::string& result);
