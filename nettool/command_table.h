@@ -43,6 +43,26 @@ bool IsRecognised(const SRunState& state, const SCommandRow* row);
 [[noreturn]] void RunUploadProgram(SRunState& state);   // -c (block_upload.cpp)
 [[noreturn]] void RunUploadFirmware(SRunState& state);  // -u
 [[noreturn]] void RunUploadPatch(SRunState& state);     // -y
+[[noreturn]] void RunDeviceInfo(SRunState& state);      // -i (device_commands.cpp)
+[[noreturn]] void RunReadTimeZone(SRunState& state);    // -z0
+[[noreturn]] void RunSetTimeZone(SRunState& state);     // -s0
+[[noreturn]] void RunReadDateTime(SRunState& state);    // -z1
+[[noreturn]] void RunSetDateTime(SRunState& state);     // -s1
+[[noreturn]] void RunNtpStatus(SRunState& state);       // -z4
+[[noreturn]] void RunSetNtpPeers(SRunState& state);     // -s4
+[[noreturn]] void RunCancelTimeSync(SRunState& state);  // -X
+bool CheckDateTimeWords(const SRunState& state);        // -s1: lengths of date, time and flag
+bool CheckNtpPeers(const SRunState& state);             // -s4: 1 to 10 peers that convert
+[[noreturn]] void RunReadLink(SRunState& state);        // -z2 (link_commands.cpp)
+[[noreturn]] void RunSetLink(SRunState& state);         // -s2
+[[noreturn]] void RunSearchInterfaces(SRunState& state);  // -z3
+bool CheckLinkValue(const SRunState& state);            // -s2: 0 or 1
+[[noreturn]] void RunProgramState(SRunState& state);    // -S
+[[noreturn]] void RunStopProgram(SRunState& state);     // -k
+[[noreturn]] void RunLatestEvent(SRunState& state);     // -e
+[[noreturn]] void RunEventText(SRunState& state);       // -E
+[[noreturn]] void RunAskCertificate(SRunState& state);  // -A
+[[noreturn]] void RunCreateCertificate(SRunState& state);  // -C
 [[noreturn]] void RunRestart(SRunState& state);         // -h (service_commands.cpp)
 [[noreturn]] void RunDeleteScenes(SRunState& state);    // -a
 [[noreturn]] void RunAskAddress(SRunState& state);      // -p (network_settings.cpp)

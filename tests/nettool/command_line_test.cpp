@@ -97,7 +97,7 @@ TEST(CommandLine, RecognisesCommandWordsByTheirPrefix) {
     {{"-a", "10.0.0.7"}, "-a", true},
     {{"-s"}, nullptr, false},
     {{"-s3", "x", "10.0.0.7"}, nullptr, false},
-    {{"-s0x", "CET", "10.0.0.7"}, "-s0", false},
+    {{"-s0x", "CET", "10.0.0.7"}, "-s0", true},
     {{"-z5", "10.0.0.7"}, nullptr, false},
     {{"-pxyz"}, "-p", true},
     {{}, nullptr, false},
