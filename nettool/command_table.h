@@ -53,6 +53,8 @@ bool IsRecognised(const SRunState& state, const SCommandRow* row);
 [[noreturn]] void RunCancelTimeSync(SRunState& state);  // -X
 bool CheckDateTimeWords(const SRunState& state);        // -s1: lengths of date, time and flag
 bool CheckNtpPeers(const SRunState& state);             // -s4: 1 to 10 peers that convert
+[[noreturn]] void RunWriteUserFile(SRunState& state);   // -W (user_file_transfer.cpp)
+[[noreturn]] void RunReadUserFile(SRunState& state);    // -R
 [[noreturn]] void RunReadLink(SRunState& state);        // -z2 (link_commands.cpp)
 [[noreturn]] void RunSetLink(SRunState& state);         // -s2
 [[noreturn]] void RunSearchInterfaces(SRunState& state);  // -z3

@@ -1,0 +1,385 @@
+// User-file transfer (-W, -R) against a fake controller that stores written
+// blocks and serves a file in blocks.
+//
+// Loopback addresses used here: 127.0.0.110 to 127.0.0.129.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_controller.h"
+
+using namespace kelnet_test;
+
+namespace {
+
+const std::string kOk = "Uebertragung Ok";
+const std::string kError = "Uebertragungsfehler";
+
+uint32_t WordOf(const Bytes& bytes) {
+  return bytes.size() < 4 ? 0 : uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+std::string Pattern(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = char(i * 7 % 251);
+  return bytes;
+}
+
+// The Kelbox side of a transfer: what was written, what is served, and the
+// status file as it stood when each datagram arrived.
+struct KelboxFiles {
+  std::string written;
+  std::string served;
+  size_t servedOffset = 0;
+  std::string statusPath;
+  std::vector<std::string> statusAtDatagram;
+};
+
+Script FileKelbox(std::shared_ptr<KelboxFiles> files) {
+  return [files](const Datagram& d, size_t) -> std::vector<Reply> {
+    files->statusAtDatagram.push_back(ReadFile(files->statusPath));
+    const uint32_t word = WordOf(d.bytes);
+    const uint32_t sequence = word & 0xF000u;
+    switch (word & ~0xF000u) {
+      case 0x00130000u: return {Word(0x80130000u)};
+      case 0x00140000u: return {Word(0x80140000u)};
+      case 0x40140000u: return {Word(0xC0140000u)};
+      case 0x00140001u: {
+        size_t length = size_t(d.bytes[4]) << 8 | d.bytes[5];
+        files->written.append(d.bytes.begin() + 8, d.bytes.begin() + 8 + long(length));
+        return {Word(0x80140002u | sequence)};
+      }
+      case 0x00140002u: return {Word(0x80140003u | sequence)};
+      case 0x40140001u: {
+        if (files->servedOffset >= files->served.size()) return {Word(0xC0140003u | sequence)};
+        std::string block = files->served.substr(files->servedOffset, 1024);
+        files->servedOffset += block.size();
+        Bytes reply = Word(0xC0140002u | sequence);
+        reply.push_back(uint8_t(block.size() >> 8));
+        reply.push_back(uint8_t(block.size()));
+        reply.push_back(0);
+        reply.push_back(0);
+        reply.insert(reply.end(), block.begin(), block.end());
+        reply.resize((reply.size() + 3) / 4 * 4, 0);
+        return {reply};
+      }
+    }
+    return {};
+  };
+}
+
+// The file Kelbox, except that datagrams whose word without its sequence
+// number is intercepted get these replies.
+Script Intercept(std::shared_ptr<KelboxFiles> files, uint32_t intercepted, std::vector<Reply> replies) {
+  Script base = FileKelbox(files);
+  return [base, intercepted, replies](const Datagram& d, size_t index) {
+    if ((WordOf(d.bytes) & ~0xF000u) == intercepted) return replies;
+    return base(d, index);
+  };
+}
+
+std::shared_ptr<KelboxFiles> NewFiles(const TempDir& dir, const std::string& served = {}) {
+  auto files = std::make_shared<KelboxFiles>();
+  files->statusPath = dir.File("kelnet.out");
+  files->served = served;
+  return files;
+}
+
+std::vector<std::string> Headers(const std::vector<Datagram>& received, size_t bytes) {
+  std::vector<std::string> headers;
+  for (const Datagram& d : received) {
+    headers.push_back(ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + long(std::min(bytes, d.bytes.size())))));
+  }
+  return headers;
+}
+
+// The names in dir other than kelnet.out and the captured output.
+std::vector<std::string> Listing(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    std::string name = entry.path().filename().string();
+    if (name != "kelnet.out" && name != ".stdout") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(UserFileWrite, OneFullBlock) {
+  TempDir dir;
+  auto files = NewFiles(dir);
+  FakeController fake(110, FileKelbox(files));
+  const std::string content = Pattern(1024);
+  WriteFile(dir.File("local.bin"), content);
+  KelnetRun run = RunKelnet({"-W", "local.bin", "abcd", fake.Address()}, dir.path(), fake.Address());
+  EXPECT_EQ(run.stdoutText, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kOk);
+  std::vector<Datagram> received = fake.Received();
+  ASSERT_EQ(received.size(), 4u);
+  EXPECT_EQ(ToHex(received[0].bytes), "00 13 00 00");
+  EXPECT_EQ(ToHex(received[1].bytes), "00 14 00 00 61 62 63 64");
+  EXPECT_EQ(received[2].bytes.size(), 1032u);
+  EXPECT_EQ(Headers(received, 8)[2], "00 14 00 01 04 00 00 00");
+  EXPECT_EQ(ToHex(received[3].bytes), "00 14 10 02");
+  EXPECT_EQ(files->written, content);
+  EXPECT_EQ(files->statusAtDatagram[3], "100.00%\n");
+}
+
+TEST(UserFileWrite, EmptyFileAndNameLengths) {
+  TempDir dir;
+  auto files = NewFiles(dir);
+  FakeController fake(111, FileKelbox(files));
+  WriteFile(dir.File("empty.bin"), "");
+  const std::string name63(63, 'n');
+  struct Case {
+    std::string name;
+    std::string open;
+  } cases[] = {
+    {"abcde", "00 14 00 00 61 62 63 64 65 00 00 00"},
+    {name63, ToHex(HexBytes("00 14 00 00 " + ToHex(Bytes(name63.begin(), name63.end())) + " 00"))},
+  };
+  for (const Case& c : cases) {
+    KelnetRun run = RunKelnet({"-W", "empty.bin", c.name, fake.Address()}, dir.path(), fake.Address());
+    EXPECT_EQ(run.stdoutText, "");
+    EXPECT_EQ(run.status, 0);
+  }
+  std::vector<Datagram> received = fake.Received();
+  ASSERT_EQ(received.size(), 6u);
+  EXPECT_EQ(ToHex(received[1].bytes), cases[0].open);
+  EXPECT_EQ(ToHex(received[2].bytes), "00 14 00 02");
+  EXPECT_EQ(ToHex(received[4].bytes), cases[1].open);
+  EXPECT_EQ(ToHex(received[5].bytes), "00 14 00 02");
+
+  const std::string name64(64, 'n');
+  KelnetRun run = RunKelnet({"-W", "empty.bin", name64, fake.Address()}, dir.path(), fake.Address());
+  EXPECT_EQ(run.stdoutText, "Der Dateiname " + name64 + " ist laenger als 63 Zeichen!\n");
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
+  EXPECT_EQ(fake.Received().size(), 6u);
+}
+
+TEST(UserFileWrite, SequenceNumbersWrapAfterFifteen) {
+  TempDir dir;
+  auto files = NewFiles(dir);
+  FakeController fake(112, FileKelbox(files));
+  const std::string content = Pattern(16 * 1024 + 5);
+  WriteFile(dir.File("big.bin"), content);
+  KelnetRun run = RunKelnet({"-W", "big.bin", "big", fake.Address()}, dir.path(), fake.Address());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(files->written, content);
+  std::vector<Datagram> received = fake.Received();
+  ASSERT_EQ(received.size(), 2u + 17u + 1u);
+  std::vector<std::string> headers = Headers(received, 8);
+  for (unsigned block = 0; block < 17; ++block) {
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "00 14 %x0 01 %s 00 00", block % 16, block < 16 ? "04 00" : "00 05");
+    EXPECT_EQ(headers[2 + block], expected) << block;
+  }
+  EXPECT_EQ(received[18].bytes.size(), 16u);  // 5 data bytes padded to 8
+  EXPECT_EQ(headers[19], "00 14 10 02");
+  EXPECT_EQ(files->statusAtDatagram[3], "6.25%\n");
+  EXPECT_EQ(files->statusAtDatagram[19], "100.00%\n");
+}
+
+TEST(UserFileWrite, EndingsOtherThanStored) {
+  const std::string busy =
+      "Kelbox ADDR ist mit der Berechnung von Sonnendaten ausgelastet. Dies kann einige Minuten dauern.\n";
+  struct Case {
+    uint32_t intercepted;
+    std::vector<Reply> replies;
+    std::string output;
+    int status;
+    size_t datagrams;
+  } cases[] = {
+    {0x00130000u, {{HexBytes("80 13 00 00 00 00 00 00")}}, "Kelbox ADDR wurde nicht gefunden.\n", 0, 1},
+    {0x00130000u, {{HexBytes("C0 0D 00 00")}}, busy, 0, 1},
+    {0x00140000u, {{HexBytes("80 14 00 01")}}, "Die Datei abcd kann nicht geschrieben werden.\n", 0, 2},
+    {0x00140000u, {{HexBytes("C0 14 00 00")}}, "Kelbox ADDR wurde nicht gefunden.\n", 0, 2},
+    {0x00140000u, {{HexBytes("80 14 00 00 00 00 00 00")}}, "Kelbox ADDR wurde nicht gefunden.\n", 0, 2},
+    {0x00140002u, {{HexBytes("80 14 10 04")}}, "Die Datei abcd konnte nicht geschrieben werden!\n", 255, 4},
+    {0x00140001u, {{HexBytes("C0 0D 00 00")}}, busy, 0, 3},
+    // Six sends of the block, each answered with something that does not fit.
+    {0x00140001u, {{HexBytes("80 14 10 02")}}, "Die Uebertragung wurde abgebrochen.\n", 255, 2 + 6},
+    {0x00140002u, {{HexBytes("80 14 10 02 00 00 00 00")}}, "Die Uebertragung wurde abgebrochen.\n", 255, 3 + 6},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    auto files = NewFiles(dir);
+    FakeController fake(113, Intercept(files, c.intercepted, c.replies));
+    WriteFile(dir.File("small.bin"), "data");
+    KelnetRun run = RunKelnet({"-W", "small.bin", "abcd", fake.Address()}, dir.path(), fake.Address());
+    std::string expected = c.output;
+    if (size_t at = expected.find("ADDR"); at != std::string::npos) expected.replace(at, 4, fake.Address());
+    EXPECT_EQ(run.stdoutText, expected) << c.intercepted;
+    EXPECT_EQ(run.status, c.status) << c.intercepted;
+    EXPECT_EQ(ReadFile(dir.File("kelnet.out")), c.status == 0 ? kOk : kError);
+    EXPECT_EQ(fake.Received().size(), c.datagrams) << c.intercepted;
+  }
+}
+
+TEST(UserFileWrite, LateAnswerIsNotAnsweredWithAnotherSend) {
+  TempDir dir;
+  auto files = NewFiles(dir);
+  Script base = FileKelbox(files);
+  // The second block's acknowledgement comes after a repeated one of the first.
+  FakeController fake(114, [base](const Datagram& d, size_t index) {
+    std::vector<Reply> replies = base(d, index);
+    if (WordOf(d.bytes) == 0x00141001u) replies.insert(replies.begin(), Reply(HexBytes("80 14 00 02")));
+    return replies;
+  });
+  const std::string content = Pattern(1500);
+  WriteFile(dir.File("two.bin"), content);
+  KelnetRun run = RunKelnet({"-W", "two.bin", "two", fake.Address()}, dir.path(), fake.Address());
+  EXPECT_EQ(run.stdoutText, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(fake.Received().size(), 5u);
+  EXPECT_EQ(files->written, content);
+}
+
+TEST(UserFileWrite, LocalFileProblems) {
+  FakeController fake(115, Silent());
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("folder"));
+  struct Case {
+    const char* local;
+    std::string output;
+  } cases[] = {
+    {"missing.bin", "Die Groesse von missing.bin konnte nicht ermittelt werden!\n"},
+    {"folder", "Die Groesse von folder konnte nicht ermittelt werden!\n"},
+  };
+  for (const Case& c : cases) {
+    KelnetRun run = RunKelnet({"-W", c.local, "abcd", fake.Address()}, dir.path(), fake.Address());
+    EXPECT_EQ(run.stdoutText, c.output);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
+  }
+  EXPECT_TRUE(fake.Received().empty());
+}
+
+TEST(UserFileRead, ReassemblesTheServedFile) {
+  TempDir dir;
+  const std::string content = Pattern(2500);
+  auto files = NewFiles(dir, content);
+  FakeController fake(116, FileKelbox(files));
+  WriteFile(dir.File("local.bin"), "old content");
+  KelnetRun run = RunKelnet({"-R", "local.bin", "abcd", fake.Address()}, dir.path(), fake.Address());
+  EXPECT_EQ(run.stdoutText, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kOk);
+  EXPECT_EQ(ReadFile(dir.File("local.bin")), content);
+  EXPECT_EQ(Listing(dir), std::vector<std::string>{"local.bin"});
+  std::vector<Datagram> received = fake.Received();
+  ASSERT_EQ(received.size(), 6u);
+  EXPECT_EQ(ToHex(received[0].bytes), "00 13 00 00");
+  EXPECT_EQ(ToHex(received[1].bytes), "40 14 00 00 61 62 63 64");
+  EXPECT_EQ(ToHex(received[2].bytes), "40 14 00 01");
+  EXPECT_EQ(ToHex(received[3].bytes), "40 14 10 01");
+  EXPECT_EQ(ToHex(received[4].bytes), "40 14 20 01");
+  EXPECT_EQ(ToHex(received[5].bytes), "40 14 30 01");
+}
+
+TEST(UserFileRead, EmptyServedFileLeavesAnEmptyLocalFile) {
+  TempDir dir;
+  auto files = NewFiles(dir);
+  FakeController fake(117, FileKelbox(files));
+  for (bool existing : {false, true}) {
+    if (existing) WriteFile(dir.File("local.bin"), "old content");
+    KelnetRun run = RunKelnet({"-R", "local.bin", "empty", fake.Address()}, dir.path(), fake.Address());
+    EXPECT_EQ(run.stdoutText, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(FileExists(dir.File("local.bin")));
+    EXPECT_EQ(ReadFile(dir.File("local.bin")), "");
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"local.bin"});
+  }
+}
+
+TEST(UserFileRead, BadBlockLengths) {
+  // L above 1024, and L beyond the datagram that carries it.
+  Bytes tooLong = HexBytes("C0 14 00 02 04 4C 00 00");
+  tooLong.resize(1032, 0x55);
+  for (const Bytes& block : {tooLong, HexBytes("C0 14 00 02 00 64 00 00 41 42 43 44")}) {
+    TempDir dir;
+    auto files = NewFiles(dir);
+    FakeController fake(118, Intercept(files, 0x40140001u, {Reply(block)}));
+    WriteFile(dir.File("local.bin"), "old content");
+    KelnetRun run = RunKelnet({"-R", "local.bin", "abcd", fake.Address()}, dir.path(), fake.Address());
+    EXPECT_EQ(run.stdoutText, "Es wurde eine falsche Laengenangabe empfangen.\n");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
+    EXPECT_EQ(ReadFile(dir.File("local.bin")), "old content");
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"local.bin"});
+  }
+}
+
+TEST(UserFileRead, EndingsBeforeCompletion) {
+  const std::string sync =
+      "Kelbox ADDR befindet sich in der Zeitsynchronisierungsphase. Dies kann einige Minuten dauern.\n";
+  struct Case {
+    uint32_t intercepted;
+    std::vector<Reply> replies;
+    std::string output;
+    int status;
+    size_t datagrams;
+    bool transferStarted;
+  } cases[] = {
+    {0x40140000u, {{HexBytes("C0 14 00 01")}}, "Die Datei abcd kann nicht zum Lesen geoeffnet werden.\n", 0, 2, false},
+    {0x40140000u, {{HexBytes("C0 17 00 00")}}, sync, 0, 2, false},
+    {0x40140001u, {{HexBytes("C0 17 00 00")}}, sync, 0, 3, true},
+    // A block is asked for six times, then the transfer gives up.
+    {0x40140001u, {{HexBytes("C0 14 10 03")}}, "Die Uebertragung wurde abgebrochen.\n", 255, 2 + 6, true},
+  };
+  for (const Case& c : cases) {
+    for (bool existing : {true, false}) {
+      TempDir dir;
+      auto files = NewFiles(dir, "served");
+      FakeController fake(119, Intercept(files, c.intercepted, c.replies));
+      if (existing) WriteFile(dir.File("local.bin"), "old content");
+      KelnetRun run = RunKelnet({"-R", "local.bin", "abcd", fake.Address()}, dir.path(), fake.Address());
+      std::string expected = c.output;
+      if (size_t at = expected.find("ADDR"); at != std::string::npos) expected.replace(at, 4, fake.Address());
+      EXPECT_EQ(run.stdoutText, expected) << c.intercepted;
+      EXPECT_EQ(run.status, c.status) << c.intercepted;
+      EXPECT_EQ(fake.Received().size(), c.datagrams) << c.intercepted;
+      // An existing local file keeps its content; once the Kelbox has opened
+      // its file, a missing one exists afterwards, empty.
+      if (existing) {
+        EXPECT_EQ(ReadFile(dir.File("local.bin")), "old content");
+      } else {
+        EXPECT_EQ(FileExists(dir.File("local.bin")), c.transferStarted) << c.intercepted;
+        if (c.transferStarted) {
+          EXPECT_EQ(ReadFile(dir.File("local.bin")), "");
+        }
+      }
+      EXPECT_EQ(Listing(dir).size(), existing || c.transferStarted ? 1u : 0u);
+    }
+  }
+}
+
+TEST(UserFileRead, SilentControllerKeepsTheLocalFile) {
+  FakeController fake(120, Silent());
+  TempDir dir;
+  WriteFile(dir.File("local.bin"), "old content");
+  KelnetRun run = RunKelnet({"-R", "local.bin", "abcd", fake.Address()}, dir.path(), fake.Address());
+  EXPECT_EQ(run.stdoutText, "Kelbox " + fake.Address() + " wurde nicht gefunden.\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(dir.File("local.bin")), "old content");
+  EXPECT_EQ(Listing(dir), std::vector<std::string>{"local.bin"});
+}
+
+TEST(UserFileRead, LocalFileThatCannotBeCreated) {
+  FakeController fake(121, Silent());
+  TempDir dir;
+  KelnetRun run = RunKelnet({"-R", "nodir/local.bin", "abcd", fake.Address()}, dir.path(), fake.Address());
+  EXPECT_EQ(run.stdoutText, "Fehler beim Oeffnen von nodir/local.bin!\n");
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
+  EXPECT_TRUE(fake.Received().empty());
+}
+
+}  // namespace
