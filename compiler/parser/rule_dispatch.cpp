@@ -35,6 +35,8 @@ const SRuleRow kRuleRows[] = {
     {kRuleString, CompileQuotedAddress},
     {kRuleGroupAddress, CompileTypedGroupAddress},
     {kRuleTypedString, CompileTypedQuotedName},
+    {kRuleCall, CompileCall},
+    {kRuleAddressCall, CompileCall},
 };
 
 using HandlerTable = std::array<RuleHandler, kGrammarRuleCount + 1>;

@@ -76,3 +76,8 @@ void CompileTypedGroupAddress(const ParseTreeNode& node, ProgramObjectVector& ob
 // Rule 24: a quoted name with a type suffix, such as "Licht-1/2/3"b01.
 void CompileTypedQuotedName(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
                             std::string& result);
+
+// Rules 5 (call) and 36 (address call): a call of a built-in function, or
+// of a macro function when the name is no built-in.
+void CompileCall(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                 std::string& result);

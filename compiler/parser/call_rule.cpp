@@ -1,0 +1,144 @@
+// Calls of built-in functions: rule 5 (name(arguments)) and rule 36
+// (address(...)). One call object per call; the families of call_families.h
+// take over at fixed points of the generic path.
+#include <cctype>
+#include <string>
+
+#include "driver/catalog.h"
+#include "driver/messages.h"
+#include "language/language_tables.h"
+#include "parser/argument_forms.h"
+#include "parser/call_families.h"
+#include "parser/object_placement.h"
+#include "parser/rule_handlers.h"
+#include "parser/symbol_tables.h"
+
+namespace {
+
+constexpr int kWrite = 46;
+constexpr int kRead = 44;
+constexpr int kScene = 50;
+constexpr int kPresetScene = 149;
+constexpr int kReadRs232 = 122;
+constexpr int kSendRs232 = 123;
+constexpr int kInitga = 65531;
+constexpr int kWrongArgumentCountCode = 10;
+
+bool IsEventFunction(int kind) { return kind == 60 || kind == 137 || kind == 138 || kind == 139; }
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Exact count n >= 0, or at least -n; names without a count are not checked.
+void CheckArgumentCount(const std::string& name, std::size_t arguments) {
+  const auto entry = gArgumentCountByName.find(name);
+  if (entry == gArgumentCountByName.end()) return;
+  const long long count = entry->second;
+  const long long given = static_cast<long long>(arguments);
+  const bool fits = count >= 0 ? given == count : given >= -count;
+  if (!fits) {
+    throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Falsche Anzahl von Argumente von "),
+                                   kWrongArgumentCountCode);
+  }
+}
+
+// The arguments of a call on the generic path, in the order written.
+void CompileGenericArguments(const ParseTreeNode& node, ProgramObjectVector& objects, int callIndex,
+                             int reservedIndex, int kind, const SWalkContext& context, std::string& text) {
+  text += "(";
+  const bool action = gActionFunctionSet.count(kind) != 0;
+  const auto web = gWebArgumentPositions.find(kind);
+  for (std::size_t i = 0; i < node.children.size(); ++i) {
+    const ParseTreeNode& argument = node.children[i];
+    SWalkContext child;
+    child.parentKind = kind;
+    child.parentIndex = callIndex;
+    child.asInput = true;
+    child.notifyParent = !action;
+    child.notifyChild = false;
+    child.gateIndex = context.gateIndex;
+    if (i > 0 && kind == kWrite) {
+      // The value of write is built into the reserved object where its
+      // handler fills a given object.
+      child.parentKind = kKindConstant;
+      child.notifyParent = false;
+      child.targetIndex = reservedIndex;
+    } else if (i > 0) {
+      child.targetIndex = context.targetIndex;
+      child.recordOwner = context.recordOwner;
+    }
+    const std::string argumentText = CompileTreeNode(argument, objects, child);
+    if (i > 0) text += ",";
+    text += argumentText;
+    ParseDeclaredDataType(kind, argument, static_cast<int>(i));
+    if (kind == kScene) AddSceneArgumentConstants(objects, callIndex, node, static_cast<int>(i));
+    if (web != gWebArgumentPositions.end()) {
+      for (int32_t position : web->second) {
+        if (position == static_cast<int32_t>(i)) {
+          CheckConstantArgument(objects[static_cast<std::size_t>(callIndex)], argument);
+          break;
+        }
+      }
+    }
+  }
+  if (gBusFunctionSet.count(kind) != 0) {
+    if (kind == kScene) RegisterScene(node, objects, callIndex);
+    AppendMessageOutObject(objects, callIndex, text);
+  }
+  if (kind == kPresetScene) RenamePresetScene(node, objects, callIndex);
+}
+
+}  // namespace
+
+void CompileCall(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                 std::string& result) {
+  result = LowerCase(result);
+  const std::string name = result;
+  const auto function = gFunctionIdByName.find(name);
+  if (gInputFunctionIdByName.count(name) != 0 || function == gFunctionIdByName.end()) {
+    CompileMacroCall(node, objects, context, result);
+    return;
+  }
+  const int kind = function->second;
+  if (kind == kInitga) {
+    CompileInitgaCall(node, objects, context, result);
+    return;
+  }
+
+  int callIndex = context.targetIndex;
+  if (callIndex == -1) {
+    objects.push_back(new SProgramObject);
+    callIndex = static_cast<int>(objects.size()) - 1;
+  }
+  int reservedIndex = -1;
+  if (kind == kWrite) {
+    reservedIndex = callIndex;
+    objects.push_back(new SProgramObject);
+    callIndex = static_cast<int>(objects.size()) - 1;
+  }
+  SProgramObject* call = objects[static_cast<std::size_t>(callIndex)];
+  call->name = name;
+  call->kind = kind;
+
+  CheckArgumentCount(name, node.children.size());
+  PlaceObject(objects, callIndex, context.parentIndex, context.asInput, context.notifyParent, context.notifyChild,
+              context.targetIndex, context.recordOwner, context.gateIndex);
+  if (kind == kReadRs232 || kind == kSendRs232) CheckSerialInterface();
+
+  if (IsClockCalendarFunction(name)) {
+    CompileClockCalendarArguments(node, objects, callIndex, name, kind, context.gateIndex, result);
+  } else if (IsTimedFunction(kind)) {
+    CompileTimedArguments(node, objects, callIndex, kind, context, result);
+  } else {
+    CompileGenericArguments(node, objects, callIndex, reservedIndex, kind, context, result);
+  }
+  result += ")";
+
+  RegisterObjectText(call, result);
+  if (kind == kWrite) ReleaseReservedObject(objects, reservedIndex);
+  if (kind == kRead) CheckReadArgument(call);
+  if (IsEventFunction(kind)) CheckEventArgument(call);
+  if (gAddressOfFunctionSet.count(kind) != 0) SetAddressSource(call);
+}
