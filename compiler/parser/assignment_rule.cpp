@@ -12,6 +12,7 @@
 #include "driver/settings.h"
 #include "language/language_tables.h"
 #include "parser/compile_state.h"
+#include "parser/literal_constant.h"
 #include "parser/object_placement.h"
 #include "parser/object_positions.h"
 #include "parser/rule_handlers.h"
@@ -50,11 +51,14 @@ SWalkContext ValueContext(int parentKind, int parentIndex, bool asInput, bool no
   return context;
 }
 
-// A constant's value text without a three-letter type suffix ("255u08" ->
-// "255"); a text whose third character from the end is a digit stays whole.
+// A constant's value text without its type suffix ("255u08" -> "255",
+// "3.5f32" -> "3.5"). Only a real suffix is dropped: the tail of "0.25" or
+// "1.5e10" is part of the number.
 std::string WithoutTypeSuffix(const std::string& text) {
-  if (text.size() > 2 && !std::isdigit(static_cast<unsigned char>(text[text.size() - 3]))) {
-    return text.substr(0, text.size() - 3);
+  if (text.size() > 2) {
+    const std::string tail = text.substr(text.size() - 3);
+    const bool letter = std::isalpha(static_cast<unsigned char>(tail[0])) != 0;
+    if (letter && gTypeLimitsBySuffix.count(LowerCaseText(tail)) != 0) return text.substr(0, text.size() - 3);
   }
   return text;
 }

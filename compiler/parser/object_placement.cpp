@@ -46,6 +46,23 @@ void ForgetDependentSet(const SProgramObject* object) {
   if (it != DependentSets().end()) DependentSets().erase(it);
 }
 
+// How many dependency edges lead to each object. An object no edge leads to
+// cannot be reached from anywhere, which settles most checks at once.
+std::unordered_map<const SProgramObject*, std::size_t>& IncomingEdges() {
+  static std::unordered_map<const SProgramObject*, std::size_t> counts;
+  return counts;
+}
+
+bool HasIncomingEdge(const SProgramObject* object) {
+  auto it = IncomingEdges().find(object);
+  return it != IncomingEdges().end() && it->second != 0;
+}
+
+void DropIncomingEdge(const SProgramObject* object) {
+  auto it = IncomingEdges().find(object);
+  if (it != IncomingEdges().end() && it->second != 0) --it->second;
+}
+
 // Whether `target` is reachable from `from` through the dependents lists
 // (`from` itself included). Each object is visited once.
 bool Reaches(const SProgramObject* from, const SProgramObject* target) {
@@ -72,10 +89,15 @@ bool TakesGate(int kind) {
 }  // namespace
 
 void CheckRecursion(SProgramObject* object, SProgramObject* dependent) {
-  if (!HasDependent(object, dependent)) object->dependents.push_back(dependent);
+  if (!HasDependent(object, dependent)) {
+    object->dependents.push_back(dependent);
+    ++IncomingEdges()[dependent];
+  }
   // The dependency graph has no cycle before this edge, so the edge closes
   // one exactly when the object can be reached from its new dependent.
-  if (Reaches(dependent, object)) {
+  const bool cycle = dependent == object || (HasIncomingEdge(object) && Reaches(dependent, object));
+  if (cycle) {
+    DropIncomingEdge(object->dependents.back());
     object->dependents.pop_back();
     ForgetDependentSet(object);
     throw NMeldungen::CWarnung(gCatalog.TranslateTypes("Rekursion"), kRecursionCode);

@@ -18,7 +18,8 @@ void PlaceObject(ProgramObjectVector& objects, int childIndex, int parentIndex, 
 
 // Makes `dependent` a dependent of `object` (once). An edge that would close
 // a cycle of dependencies is taken out again and refused with
-// NMeldungen::CWarnung 7 "Rekursion".
+// NMeldungen::CWarnung 7 "Rekursion". Every dependency edge must be made
+// here: the check knows the edges it made, not ones added behind its back.
 void CheckRecursion(SProgramObject* object, SProgramObject* dependent);
 
 // Appends to `list` every object of kind `kind` reachable from `object`

@@ -1,0 +1,124 @@
+#include "parser/object_placement.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/messages.h"
+#include "walker_test_support.h"
+
+using walker_test::InternalErrorFrame;
+using walker_test::RunUntilExit;
+
+namespace {
+
+SProgramObject* NewObject(ProgramObjectVector& objects, int kind) {
+  objects.push_back(new SProgramObject);
+  objects.back()->kind = kind;
+  return objects.back();
+}
+
+int WarningCode(SProgramObject* object, SProgramObject* dependent) {
+  try {
+    CheckRecursion(object, dependent);
+  } catch (const NMeldungen::CWarnung& w) {
+    EXPECT_EQ(w.text, "Rekursion");
+    return w.code;
+  }
+  return 0;
+}
+
+TEST(ObjectPlacement, RecursionCheck) {
+  ProgramObjectVector objects;
+  SProgramObject* a = NewObject(objects, kKindPlus);
+  SProgramObject* b = NewObject(objects, kKindPlus);
+  SProgramObject* c = NewObject(objects, kKindPlus);
+  EXPECT_EQ(WarningCode(a, a), 7);
+  EXPECT_TRUE(a->dependents.empty());
+  EXPECT_EQ(WarningCode(a, b), 0);
+  EXPECT_EQ(WarningCode(a, b), 0);
+  EXPECT_EQ(a->dependents.size(), 1u);
+  EXPECT_EQ(WarningCode(b, c), 0);
+  EXPECT_EQ(WarningCode(c, a), 7);
+  EXPECT_TRUE(c->dependents.empty());
+  EXPECT_EQ(WarningCode(b, a), 7);
+  EXPECT_EQ(b->dependents, std::vector<SProgramObject*>{c});
+}
+
+TEST(ObjectPlacement, LongDependentListsStayFreeOfDuplicates) {
+  ProgramObjectVector objects;
+  SProgramObject* constant = NewObject(objects, kKindConstant);
+  for (int i = 0; i < 100; ++i) CheckRecursion(constant, NewObject(objects, kKindVariable));
+  for (int i = 1; i <= 100; i += 7) CheckRecursion(constant, objects[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(constant->dependents.size(), 100u);
+  // A list that got shorter behind the check's back is read again.
+  constant->dependents.resize(40);
+  CheckRecursion(constant, objects[60]);
+  EXPECT_EQ(constant->dependents.size(), 41u);
+  EXPECT_EQ(WarningCode(objects[60], constant), 7);
+  EXPECT_EQ(constant->dependents.size(), 41u);
+}
+
+TEST(ObjectPlacement, PlacementSteps) {
+  ProgramObjectVector objects;
+  SProgramObject* parent = NewObject(objects, kKindPlus);
+  SProgramObject* gate = NewObject(objects, kKindIf);
+  SProgramObject* constant = NewObject(objects, kKindConstant);
+  SProgramObject* slow = NewObject(objects, 82);  // sendmail
+  SProgramObject* op = NewObject(objects, kKindTimes);
+  PlaceObject(objects, 2, 0, true, true, false, 5, true, 1);
+  EXPECT_EQ(parent->inputs, std::vector<SProgramObject*>{constant});
+  EXPECT_EQ(constant->gate, nullptr);
+  EXPECT_EQ(constant->dependents, std::vector<SProgramObject*>{parent});
+  EXPECT_EQ(constant->branches, std::vector<SProgramObject*>{parent});
+  PlaceObject(objects, 3, 0, false, false, false, -1, false, 1);
+  EXPECT_EQ(slow->gate, nullptr);
+  PlaceObject(objects, 4, 1, false, false, true, -1, true, 1);
+  EXPECT_EQ(op->gate, gate);
+  EXPECT_EQ(gate->dependents, std::vector<SProgramObject*>{op});
+  EXPECT_EQ(op->branches, std::vector<SProgramObject*>{gate});
+  auto run = RunUntilExit([&] { PlaceObject(objects, 4, 0, false, false, false, -1, false, 1); });
+  EXPECT_EQ(run.status, 138);
+  EXPECT_EQ(run.out, InternalErrorFrame(138));
+}
+
+TEST(ObjectPlacement, RefusedEdgeKeepsTheInputAndStopsThePlacement) {
+  ProgramObjectVector objects;
+  SProgramObject* parent = NewObject(objects, kKindPlus);
+  SProgramObject* child = NewObject(objects, kKindVariable);
+  CheckRecursion(parent, child);
+  try {
+    PlaceObject(objects, 1, 0, true, true, false, -1, true, -1);
+    ADD_FAILURE() << "nothing thrown";
+  } catch (const NMeldungen::CWarnung& w) {
+    EXPECT_EQ(w.code, 7);
+  }
+  EXPECT_EQ(parent->inputs, std::vector<SProgramObject*>{child});
+  EXPECT_TRUE(child->dependents.empty());
+  EXPECT_TRUE(child->branches.empty());
+}
+
+TEST(ObjectPlacement, CollectObjectsOfKind) {
+  ProgramObjectVector objects;
+  SProgramObject* top = NewObject(objects, kKindPlus);
+  SProgramObject* left = NewObject(objects, kKindTimes);
+  SProgramObject* right = NewObject(objects, kKindTimes);
+  SProgramObject* constant = NewObject(objects, kKindConstant);
+  top->inputs = {left, right};
+  left->inputs = {constant};
+  right->inputs = {constant};
+  std::vector<SProgramObject*> list;
+  CollectObjectsOfKind(top, kKindConstant, list, nullptr);
+  EXPECT_EQ(list, (std::vector<SProgramObject*>{constant, constant}));
+  list.clear();
+  CollectObjectsOfKind(top, kKindTimes, list, left);
+  EXPECT_EQ(list, std::vector<SProgramObject*>{right});
+  list.clear();
+  CollectObjectsOfKind(left, kKindConstant, list, left);
+  EXPECT_EQ(list, std::vector<SProgramObject*>{constant});
+  // An input edge that closes a cycle ends the walk.
+  constant->inputs = {top};
+  list.clear();
+  CollectObjectsOfKind(top, kKindTimes, list, nullptr);
+  EXPECT_EQ(list, (std::vector<SProgramObject*>{left, right}));
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "parser/symbol_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "driver/messages.h"
+#include "statement_test_support.h"
+#include "walker_test_support.h"
+
+using walker_test::InternalErrorFrame;
+using walker_test::MakeNode;
+using walker_test::RunUntilExit;
+
+namespace {
+
+class SymbolTables : public statement_test::StatementTest {};
+
+TEST_F(SymbolTables, DefineMakesANameOnceAndNeverChangesIt) {
+  DefineSymbolObject("a", objects, kKindVariable, 0, 0, true);
+  ASSERT_EQ(objects.size(), 1u);
+  SProgramObject* a = objects[0];
+  EXPECT_EQ(a->kind, kKindVariable);
+  EXPECT_EQ(a->name, "a");
+  EXPECT_FALSE(a->bitLengthSet);
+  DefineSymbolObject("a", objects, kKindConstant, 2, 4, true);
+  EXPECT_EQ(objects.size(), 1u);
+  EXPECT_EQ(a->kind, kKindVariable);
+  EXPECT_EQ(a->bitLength, 0);
+
+  DefineSymbolObject("7", objects, kKindConstant, 2, 4, true);
+  EXPECT_EQ(objects[1]->bitLength, 4);
+  EXPECT_EQ(objects[1]->dataType, 2);
+  EXPECT_TRUE(objects[1]->typeComplete);
+
+  try {
+    DefineSymbolObject("\"Licht\"", objects, kKindGroupAddress, 0, 0, false);
+    ADD_FAILURE() << "nothing thrown";
+  } catch (const NMeldungen::CSyntaxError& e) {
+    EXPECT_EQ(e.code, 15);
+    EXPECT_EQ(e.text, "EIB-Adresse nicht bekannt. \xDC" "berpr\xFC" "fen Sie den ETS Export oder die Schreibweise.");
+  }
+  EXPECT_EQ(objects.size(), 2u);
+}
+
+TEST_F(SymbolTables, PositionsFollowTheListThroughAppendsExchangesAndReorders) {
+  for (int i = 0; i < 50; ++i) DefineSymbolObject("v" + std::to_string(i), objects, kKindVariable, 0, 0, true);
+  EXPECT_EQ(FindImportedAddressObject("v7", objects), 7);
+  EXPECT_EQ(FindImportedAddressObject("v49", objects), 49);
+  std::reverse(objects.begin(), objects.end());
+  EXPECT_EQ(FindImportedAddressObject("v7", objects), 42);
+  std::swap(objects[0], objects[42]);
+  EXPECT_EQ(FindImportedAddressObject("v7", objects), 0);
+  EXPECT_EQ(FindImportedAddressObject("v49", objects), 42);
+  objects.erase(objects.begin());
+  EXPECT_EQ(FindImportedAddressObject("v7", objects), static_cast<int>(objects.size()));
+  ProgramObjectVector other{gImportedAddresses.at("v3")};
+  EXPECT_EQ(FindImportedAddressObject("v3", other), 0);
+}
+
+TEST_F(SymbolTables, UnknownNameEndsTheRunWithApplicationError9) {
+  auto run = RunUntilExit([&] { FindImportedAddressObject("Licht", objects); });
+  EXPECT_EQ(run.status, 9);
+  EXPECT_NE(run.out.find("EIB-Adresse fehlerhaft importiert oder falsche ETS3 Version:>Licht<"), std::string::npos);
+}
+
+TEST_F(SymbolTables, RegisteringTexts) {
+  SProgramObject constant;
+  constant.kind = kKindConstant;
+  constant.name = "200u08";
+  RegisterObjectText(&constant, "200u08");
+  EXPECT_TRUE(constant.text.empty());
+  EXPECT_EQ(constant.value, "200u08");
+  EXPECT_TRUE(gVariableTable.empty());
+  RegisterObjectText(&constant, "200");
+  EXPECT_EQ(gVariableTable.at("200u08200"), &constant);
+  RegisterObjectText(&constant, "200");
+  EXPECT_EQ(constant.text, "200|200");
+  EXPECT_EQ(gVariableTable.size(), 1u);
+
+  SProgramObject input;
+  input.kind = kKindInput;
+  input.name = "input";
+  RegisterObjectText(&input, "input(\"x\")");
+  EXPECT_EQ(gVariableTable.at("input(\"x\")"), &input);
+
+  SProgramObject address;
+  address.kind = kKindGroupAddress;
+  address.name = "\"x\"";
+  RegisterObjectText(&address, "\"x\"");
+  RegisterObjectText(&address, "\"x\"");
+  EXPECT_EQ(address.text, "\"x\"");
+}
+
+TEST_F(SymbolTables, SecondTextOfAVariableOrAPredefinedObject) {
+  SProgramObject a;
+  a.kind = kKindVariable;
+  a.name = "a";
+  RegisterObjectText(&a, "a=1");
+  EXPECT_EQ(gVariableTable.at("aa=1"), &a);
+  try {
+    RegisterObjectText(&a, "a=2");
+    ADD_FAILURE() << "nothing thrown";
+  } catch (const NMeldungen::CSyntaxError& e) {
+    EXPECT_EQ(e.code, 35);
+    EXPECT_EQ(e.text, "Deklaration der Variable muss eindeutig sein");
+  }
+  EXPECT_EQ(a.text, "a=1|a=2");
+
+  gCompilePhase = kPhaseImport;
+  RegisterObjectText(&a, "a=3");
+  EXPECT_EQ(a.text, "a=1|a=2|a=3");
+  EXPECT_EQ(gVariableTable.count("aa=3"), 0u);
+
+  SProgramObject pi;
+  pi.kind = kKindVariable;
+  pi.name = "PI";
+  pi.predefined = true;
+  RegisterObjectText(&pi, "PI=3.1f32");
+  gCompilePhase = kPhaseUserProgram;
+  try {
+    RegisterObjectText(&pi, "PI=3");
+    ADD_FAILURE() << "nothing thrown";
+  } catch (const NMeldungen::CSyntaxError& e) {
+    EXPECT_EQ(e.code, 24);
+    EXPECT_EQ(e.text, "Vordefinierte Variable kann nicht neu definiert werden");
+  }
+  EXPECT_EQ(pi.text, "PI=3.1f32");
+  gCompilePhase = kPhasePredefined;
+  auto run = RunUntilExit([&] { RegisterObjectText(&pi, "PI=3"); });
+  EXPECT_EQ(run.status, 121);
+  EXPECT_EQ(run.out, InternalErrorFrame(121));
+}
+
+TEST_F(SymbolTables, LookupDefinedObjectFindsOrAppends) {
+  SProgramObject* a = new SProgramObject;
+  a->kind = kKindVariable;
+  a->name = "a";
+  objects.push_back(new SProgramObject);
+  objects.push_back(a);
+  RegisterObjectText(a, "a=1");
+  EXPECT_EQ(LookupDefinedObject("aa=1", objects), 1);
+  EXPECT_EQ(LookupDefinedObject("input(\"x\")", objects), 2);
+  EXPECT_EQ(LookupDefinedObject("input(\"x\")", objects), 3);
+  EXPECT_EQ(objects[3]->kind, kKindUnassigned);
+}
+
+TEST_F(SymbolTables, SystemNames) {
+  auto run = RunUntilExit([] {
+    std::string value;
+    LookupSystemName("MONTAG", value, 2, 4);
+  });
+  EXPECT_EQ(run.status, 136);
+  gByteConstantTexts["MONTAG"] = "1";
+  gFloatConstantTexts["PI"] = "3.14";
+  std::string value = "MONTAG";
+  EXPECT_TRUE(LookupSystemName("MONTAG", value, 2, 4));
+  EXPECT_EQ(value, "1");
+  value = "MONTAG";
+  EXPECT_FALSE(LookupSystemName("MONTAG", value, 2, 5));
+  EXPECT_FALSE(LookupSystemName("DIENSTAG", value, 2, 4));
+  EXPECT_EQ(value, "MONTAG");
+  EXPECT_TRUE(LookupSystemName("PI", value, 4, 0));
+  EXPECT_EQ(value, "3.14");
+}
+
+TEST_F(SymbolTables, ChildTokens) {
+  ParseTreeNode node = MakeNode(16, ";", {MakeNode(13, "="), MakeNode(15, ";"), MakeNode(0, ";"), MakeNode(13, "b")});
+  int index = 0;
+  std::string text = "unchanged";
+  int rule = -1;
+  EXPECT_TRUE(FindChildToken(node, ";", index, text, rule));
+  // The comment child with the token's text is passed over.
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(text, ";");
+  EXPECT_EQ(rule, 15);
+  // The token as the first child looked at is not found.
+  index = 2;
+  text = "unchanged";
+  EXPECT_FALSE(FindChildToken(node, ";", index, text, rule));
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(text, "unchanged");
+  index = 0;
+  EXPECT_FALSE(FindChildToken(node, "}", index, text, rule));
+  EXPECT_EQ(index, 4);
+  EXPECT_EQ(text, "unchanged");
+}
+
+}  // namespace
