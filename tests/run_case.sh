@@ -10,6 +10,8 @@
 #   absent     names of files that must not exist afterwards, one per line
 #   env        VAR=value lines added to the environment
 #   setup      a bash script run in the temporary directory before the binary
+#   check      a bash script run in the temporary directory after the binary;
+#              it must exit 0 (for checks on parts of an output file)
 # Stdout of the last run is left in the temporary directory when a case fails.
 set -u
 bin=$1
@@ -48,6 +50,9 @@ if [ -f "$case_dir/absent" ]; then
   while IFS= read -r rel || [ -n "$rel" ]; do
     [ -n "$rel" ] && [ -e "$work/$rel" ] && { echo "file $rel should not exist"; fail=1; }
   done < "$case_dir/absent"
+fi
+if [ -f "$case_dir/check" ] && ! (cd "$work" && bash "$case_dir/check"); then
+  echo "check failed"; fail=1
 fi
 if [ $fail != 0 ]; then echo "--- stdout was:"; od -c "$work/.stdout" | head -60; fi
 exit $fail
