@@ -26,6 +26,7 @@
 #include "parser/compile_state.h"
 #include "parser/type_checker.h"
 #include "preproc/macro_call_lines.h"
+#include "preproc/macro_definitions.h"
 #include "preproc/macro_log_files.h"
 #include "preproc/preprocessor.h"
 #include "web/web_server_section.h"
@@ -102,8 +103,7 @@ int RunCompileStage(const SCommandLine& commandLine) {
     // the configuration file stands for it.
     SLineOrigin macroOrigin{0, commandLine.configFile};
     if (static_cast<std::size_t>(macroFirstLine) < lineOrigins.size()) macroOrigin = lineOrigins[macroFirstLine];
-    // Phase: LoadMacroLibraries with macroLibraries (until then the macro
-    // table stays empty).
+    LoadMacroLibraries(macroLibraries);
     ExpandMacroCallLines(macroLines, macroExpansion, macroOrigin);
     InsertExpandedMacros(configLines, macroExpansion, lineOrigins);
     gMacroLineCount = static_cast<int>(macroExpansion.size());

@@ -168,6 +168,7 @@ const NMeldungen::SMessagePair kMacro[] = {
     {"Makroname oder \"(\" fehlt.", "Macro name or \"(\" is missing."},
     {"Makroargumente werden mit \",\" getrennt.", "Macro arguments are separated by \",\"."},
     {"Die Konfiguration der Webseite beginnt nach der ersten page-Defintion.\n    Folgendes Kommando bitte hinter die erste Page-Definition setzten:", "The configuration of the web page starts after the first page definition.\n    Please put the following command after the first page definition:"},
+    {"Makro ruft sich rekursiv auf", "Macro calls itself recursively"},
 };
 const NMeldungen::SMessagePair kWeb[] = {
     {"Maximale L\xE4nge des eingebauten WebInterfaces: 31 Zeichen", "Maximum length in the built-in web interface: 31 characters"},

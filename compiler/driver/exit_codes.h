@@ -1,7 +1,7 @@
 // Every exit status of Kelcomp and every code carried by a message
 // exception: one number space. 0 success; 1 and 7 the catalogue's direct
 // exits; 2 to 100 errors in the user's input; 101 to 143 internal errors.
-// Numbers not listed (19, 20, 26, 36, 37, 80, 84, 125, 126, 130, 142) are
+// Numbers not listed (19, 20, 26, 36, 37, 80, 125, 126, 130, 142) are
 // never raised.
 #pragma once
 
@@ -85,6 +85,7 @@ enum EExitCode : int {
   kExitMacroLocalVariableSyntax = 81,
   kExitMacroLocalVariableOverlap = 82,
   kExitInvalidName = 83,
+  kExitMacroRecursion = 84,
   kExitSectionNeedsLineBreak = 85,
   kExitInitGaUnknownAddress = 86,
   kExitWebDesignMissing = 87,

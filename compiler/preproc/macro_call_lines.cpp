@@ -1,9 +1,15 @@
 #include "preproc/macro_call_lines.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "driver/catalog.h"
 #include "driver/error_exits.h"
+#include "driver/messages.h"
+#include "parser/compile_state.h"
+#include "preproc/macro_definitions.h"
+#include "preproc/macro_expansion.h"
+#include "preproc/macro_expansion_log.h"
 #include "preproc/macro_log_files.h"
 
 namespace {
@@ -15,18 +21,81 @@ bool HoldsLetterOrDigit(const std::string& line) {
   });
 }
 
+// The log entry of result line k of `macro`; `tail` ends it (the [Macros]
+// file, or nothing).
+std::string LogEntry(const SMacroDefinition& macro, size_t k, const std::string& resultLine,
+                     const std::string& tail) {
+  if (k >= macro.body.size() || k >= macro.origins.size()) InternalError(kExitInternalMacroExpansion);
+  return "Makro: \"" + macro.name + "\"" + gCatalog.TranslateMacro(" in Zeile [") +
+         std::to_string(macro.origins[k].line) + "] in " + macro.file + "\n\t" + macro.body[k] + " ==>  " +
+         resultLine + tail;
+}
+
+std::string InTheFile(const std::string& file) { return gCatalog.TranslateSyntax(" in der Datei \"") + file + "\""; }
+
+[[noreturn]] void ReportMacroError(const NMeldungen::CMakroError& e, int64_t reportedLine, const std::string& file) {
+  std::cout << "\n " << gCatalog.TranslateMacro("Makrofehler in Zeile: ") << "[" << reportedLine << "]"
+            << InTheFile(file) << "\n  " << e.text << "\n ID:" << e.code;
+  ExitWithError(e.code);
+}
+
 }  // namespace
 
 int ExpandMacroCallLines(const std::vector<std::string>& calls, std::vector<std::string>& expanded,
-                         SLineOrigin /*origin*/) {
-  // No macro library is loaded, so the macro table is empty and no call line
-  // matches: a line that could be a call names an undefined macro.
-  for (const std::string& call : calls) {
-    if (HoldsLetterOrDigit(call)) {
-      ApplicationError(kExitMacroNotDefined,
-                       gCatalog.TranslateMacro("Makro nicht definiert") + ": \"" + call + "\"");
+                         SLineOrigin origin) {
+  const std::string tail = InTheFile(origin.file);
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const std::string& call = calls[i];
+    bool matched = false;
+    for (const auto& entry : gMacroTable) {
+      const SMacroDefinition& macro = entry.second;
+      std::vector<std::string> result;
+      try {
+        result = ExpandMacroCall(macro, call);
+      } catch (const NMeldungen::CMakroError& e) {
+        int64_t line = e.line;
+        if (e.code == kExitMacroNameMissing || e.code == kExitMacroArgumentSeparator) {
+          line = static_cast<int64_t>(origin.line) + static_cast<int64_t>(i);
+        }
+        ReportMacroError(e, line + 1, origin.file);
+      }
+      if (result.empty()) continue;
+      expanded.insert(expanded.end(), result.begin(), result.end());
+      for (size_t k = 0; k < result.size(); ++k) gMacroExpansionLog.push_back(LogEntry(macro, k, result[k], tail));
+      matched = true;
+    }
+    if (!matched && HoldsLetterOrDigit(call)) {
+      ApplicationError(kExitMacroNotDefined, gCatalog.TranslateMacro("Makro nicht definiert") + ": \"" + call + "\"");
     }
   }
   WriteMacroOutFile(expanded);
   return 1;
+}
+
+bool ExpandMacrosInLine(const std::string& text, std::vector<std::string>& expanded, const SLineOrigin& origin,
+                        int& valueIndex) {
+  const int64_t reportedLine = static_cast<int64_t>(origin.line) + 1;
+  for (const auto& entry : gMacroTable) {
+    const SMacroDefinition& macro = entry.second;
+    std::vector<std::string> result;
+    try {
+      result = ExpandMacroCall(macro, text);
+      // A macro whose lines call it again, directly or through others,
+      // would nest without end.
+      if (!result.empty() && gMacroFunctionExpansions > kMaxMacroFunctionNesting) {
+        throw NMeldungen::CMakroError(gCatalog.TranslateMacro("Makro ruft sich rekursiv auf") + " Makro: \"" +
+                                          macro.name + "\" ==> " + text,
+                                      kExitMacroRecursion, 0);
+      }
+    } catch (const NMeldungen::CMakroError& e) {
+      ReportMacroError(e, reportedLine, origin.file);
+    }
+    if (result.empty()) continue;
+    if (macro.returnIndex < 0) InternalError(kExitInternalMacroExpansion);
+    expanded.insert(expanded.end(), result.begin(), result.end());
+    for (size_t k = 0; k < result.size(); ++k) gMacroExpansionLog.push_back(LogEntry(macro, k, result[k], ""));
+    valueIndex = macro.returnIndex;
+    return true;
+  }
+  return false;
 }

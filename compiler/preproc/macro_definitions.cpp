@@ -1,0 +1,244 @@
+#include "preproc/macro_definitions.h"
+
+#include <iostream>
+
+#include "driver/catalog.h"
+#include "driver/error_exits.h"
+#include "driver/messages.h"
+#include "preproc/preprocessor.h"
+
+MacroTable gMacroTable;
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool StartsWith(const std::string& text, size_t at, const char* prefix) {
+  return text.compare(at, std::string::traits_type::length(prefix), prefix) == 0;
+}
+
+size_t SkipBlanks(const std::string& text, size_t at) {
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  return at;
+}
+
+NMeldungen::CMakroError MacroError(const char* text, int code, int line = 0) {
+  return NMeldungen::CMakroError(gCatalog.TranslateMacro(text), code, line);
+}
+
+// Head tokens: a blank separates and is dropped; "(", ")" and "," stand
+// alone; empty tokens are left out.
+std::vector<std::string> HeadTokens(const std::string& head) {
+  std::vector<std::string> tokens;
+  std::string current;
+  auto flush = [&] {
+    if (!current.empty()) tokens.push_back(current);
+    current.clear();
+  };
+  for (char c : head) {
+    if (c == ' ') {
+      flush();
+    } else if (c == '(' || c == ')' || c == ',') {
+      flush();
+      tokens.emplace_back(1, c);
+    } else {
+      current += c;
+    }
+  }
+  flush();
+  return tokens;
+}
+
+// A local: ASCII letters, then letters, digits or "_", then "@", then blanks.
+bool ParseLocal(const std::string& text, std::string& local) {
+  size_t i = 0;
+  if (i >= text.size() || !IsAsciiLetter(text[i])) return false;
+  while (i < text.size() && (IsAsciiLetter(text[i]) || IsAsciiDigit(text[i]) || text[i] == '_')) ++i;
+  if (i >= text.size() || text[i] != '@') return false;
+  local = text.substr(0, i + 1);
+  return SkipBlanks(text, i + 1) == text.size();
+}
+
+void CheckLocalsApart(const std::vector<std::string>& locals) {
+  const char* overlap = "Fehler: Zwei lokale Makrovariablen haben Teile des Namens gleich.";
+  for (size_t i = 0; i < locals.size(); ++i) {
+    for (size_t j = i + 1; j < locals.size(); ++j) {
+      const std::string& a = locals[i];
+      const std::string& b = locals[j];
+      const bool aLonger = a.size() > b.size();
+      const bool inside = aLonger ? a.find(b) != std::string::npos : b.find(a) != std::string::npos;
+      if (!inside) continue;
+      throw NMeldungen::CMakroError("\"" + a + "\" <==> \"" + b + (aLonger ? "\" => " : "\"  => ") +
+                                        gCatalog.TranslateMacro(overlap),
+                                    kExitMacroLocalVariableOverlap, 0);
+    }
+  }
+}
+
+// The kinds of library line; a keyword also matches the start of a longer word.
+enum class ELineKind { kInfo, kEnd, kBegin, kReturn, kVar, kOther };
+
+ELineKind ClassifyLine(const std::string& line, std::string& rest) {
+  const size_t at = SkipBlanks(line, 0);
+  if (StartsWith(line, at, ":info") || StartsWith(line, 0, ":shortinfo")) return ELineKind::kInfo;
+  if (StartsWith(line, at, ":end")) return ELineKind::kEnd;
+  if (StartsWith(line, at, ":begin")) {
+    rest = line.substr(at + 6);
+    return ELineKind::kBegin;
+  }
+  if (StartsWith(line, at, ":return")) {
+    rest = line.substr(at + 7);
+    return ELineKind::kReturn;
+  }
+  if (StartsWith(line, at, ":var")) {
+    rest = line.substr(SkipBlanks(line, at + 4));
+    return ELineKind::kVar;
+  }
+  return ELineKind::kOther;
+}
+
+// The state of one library while it is read.
+struct SPendingDefinition {
+  bool open = false;
+  std::string head;
+  std::vector<std::string> body;
+  std::vector<std::string> vars;
+  int returnIndex = -1;
+
+  std::string Name() const {
+    SMacroDefinition scratch;
+    return ParseMacroHead(scratch, body, head, vars, returnIndex);
+  }
+  [[noreturn]] void ThrowEndMissing(int line) const {
+    const std::string name = Name();
+    throw NMeldungen::CMakroError(
+        gCatalog.TranslateMacro("\":end\" am Ende der Makrodefinition fehlt.") + " Makro: \"" + name + "\".",
+        kExitMacroNameMissing, line);
+  }
+};
+
+void CloseDefinition(SPendingDefinition& pending, size_t endLine, MacroTable& table, const std::string& file,
+                     const std::vector<SLineOrigin>& origins) {
+  if (pending.returnIndex < 0) pending.returnIndex = static_cast<int>(pending.body.size()) - 1;
+  const size_t bodySize = pending.body.size();
+  SMacroDefinition definition;
+  std::string name;
+  try {
+    name = ParseMacroHead(definition, pending.body, pending.head, pending.vars, pending.returnIndex);
+  } catch (const NMeldungen::CMakroError& e) {
+    const bool headError = e.code == kExitMacroNameMissing || e.code == kExitMacroArgumentSeparator;
+    const size_t line = headError ? endLine - bodySize : endLine;
+    throw NMeldungen::CMakroError(e.text, e.code, static_cast<int32_t>(line));
+  }
+  // Body lines always precede the end line, so endLine >= bodySize.
+  for (size_t k = endLine - bodySize; k <= endLine && k < origins.size(); ++k) definition.origins.push_back(origins[k]);
+  definition.file = file;
+  if (table.count(name) != 0) {
+    ApplicationError(kExitMacroDefinedTwice,
+                     gCatalog.TranslateMacro("Makrodefinition doppelt vorhanden.") + " Makro: \"" + name + "\".");
+  }
+  table.emplace(name, std::move(definition));
+  pending.body.clear();
+  pending.vars.clear();
+  pending.open = false;
+}
+
+}  // namespace
+
+std::string ParseMacroHead(SMacroDefinition& definition, const std::vector<std::string>& body,
+                           const std::string& head, const std::vector<std::string>& varTexts, int returnIndex) {
+  definition.body = body;
+  definition.returnIndex = returnIndex;
+  if (head.empty()) throw MacroError("Makroname fehlt.", kExitMacroNameMissing);
+  const std::vector<std::string> tokens = HeadTokens(head);
+  const std::string name = tokens.empty() ? std::string() : tokens[0];
+  if (name.empty() || tokens.size() < 2 || tokens[1] != "(") {
+    throw MacroError("Makroname oder \"(\" fehlt.", kExitMacroNameMissing);
+  }
+  std::vector<std::string> parameters;
+  bool nameExpected = true;
+  for (size_t i = 2; i < tokens.size(); ++i) {
+    const std::string& token = tokens[i];
+    if (token == "(") throw MacroError("Makroargumente werden mit \",\" getrennt.", kExitMacroArgumentSeparator);
+    if (token == "," || token == ")") {
+      nameExpected = true;
+    } else if (nameExpected) {
+      parameters.push_back(token);
+      nameExpected = false;
+    } else {
+      throw MacroError("Makroargumente werden mit \",\" getrennt.", kExitMacroArgumentSeparator);
+    }
+  }
+  std::vector<std::string> locals;
+  for (const std::string& text : varTexts) {
+    std::string local;
+    if (!ParseLocal(text, local)) {
+      throw MacroError("Lokale Makrovariablen haben am Ende ein \"@\" Zeichen und werden zeilenweise getrennt "
+                       "definiert.",
+                       kExitMacroLocalVariableSyntax);
+    }
+    locals.push_back(local);
+  }
+  CheckLocalsApart(locals);
+  definition.name = name;
+  definition.parameters = parameters;
+  definition.locals = locals;
+  return name;
+}
+
+int ReadMacroDefinitions(const std::vector<std::string>& lines, MacroTable& table, const std::string& file,
+                         const std::vector<SLineOrigin>& origins) {
+  SPendingDefinition pending;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    std::string rest;
+    const ELineKind kind = ClassifyLine(line, rest);
+    if (kind == ELineKind::kInfo) continue;
+    if (kind == ELineKind::kEnd) {
+      CloseDefinition(pending, i, table, file, origins);
+      continue;
+    }
+    if (kind == ELineKind::kBegin) {
+      if (pending.open) pending.ThrowEndMissing(static_cast<int>(i));
+      pending.head = rest;
+      pending.open = true;
+      pending.returnIndex = -1;
+      continue;
+    }
+    if (!pending.open) continue;
+    if (kind == ELineKind::kReturn) {
+      pending.body.push_back(rest);
+      pending.returnIndex = static_cast<int>(pending.body.size()) - 1;
+    } else if (kind == ELineKind::kVar) {
+      pending.vars.push_back(rest);
+    } else {
+      pending.body.push_back(line);
+    }
+  }
+  if (!pending.body.empty()) pending.ThrowEndMissing(static_cast<int>(lines.size()));
+  return 1;
+}
+
+int LoadMacroLibraries(const std::vector<std::string>& libraries) {
+  if (libraries.empty()) return 0;
+  for (const std::string& library : libraries) {
+    if (library.empty()) continue;
+    std::vector<std::string> lines;
+    std::vector<SLineOrigin> origins;
+    PhysicalLineLengths lengths;
+    PreprocessFile(lines, library, origins, lengths, kPreprocessMacroLibrary);
+    try {
+      ReadMacroDefinitions(lines, gMacroTable, library, origins);
+    } catch (const NMeldungen::CMakroError& e) {
+      std::cout << "\n " << gCatalog.TranslateMacro("Makrofehler in Zeile: ") << "[" << e.line + 1 << "]"
+                << " in \"" << library << "\""
+                << "\n  " << e.text << "\n ID:" << e.code;
+      ExitWithError(e.code);
+    }
+  }
+  return 1;
+}
