@@ -37,6 +37,18 @@ const SRuleRow kRuleRows[] = {
     {kRuleTypedString, CompileTypedQuotedName},
     {kRuleCall, CompileCall},
     {kRuleAddressCall, CompileCall},
+    {kRuleStatementList, CompileStatementListRule},
+    {kRuleBlock, CompileBlockRule},
+    {kRuleIfWithoutEndif, CompileIfWithoutEndif},
+    {kRuleIfElseWithoutEndif, CompileIfWithoutEndif},
+    {kRuleStatement, CompileIfStatement},
+    {kRuleExpression, CompileBinaryOperator},
+    {kRuleAnd, CompileBinaryOperator},
+    {kRuleComparison, CompileBinaryOperator},
+    {kRuleSum, CompileBinaryOperator},
+    {kRuleProduct, CompileBinaryOperator},
+    {kRuleUnary, CompileUnaryOperator},
+    {kRuleFactor, CompileFactor},
 };
 
 using HandlerTable = std::array<RuleHandler, kGrammarRuleCount + 1>;

@@ -81,3 +81,29 @@ void CompileTypedQuotedName(const ParseTreeNode& node, ProgramObjectVector& obje
 // of a macro function when the name is no built-in.
 void CompileCall(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
                  std::string& result);
+
+// Rule 16 (statement list): the members in order, texts joined by ";".
+void CompileStatementListRule(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                              std::string& result);
+// Rule 30 (block): the statements between "{" and "}".
+void CompileBlockRule(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                      std::string& result);
+// Rule 14 (statement): the if statement; a statement node without text
+// groups a statement with its comments.
+void CompileIfStatement(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                        std::string& result);
+// Rules 28 and 29: an if without "endif", always NMeldungen::CSyntaxError 51.
+void CompileIfWithoutEndif(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                           std::string& result);
+
+// Operators: one object per operator over its operands' objects.
+// Rules 12 (or, xor, ||), 11 (and, &&), 10 (comparisons), 9 (+, -) and 8
+// (*, /).
+void CompileBinaryOperator(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                           std::string& result);
+// Rule 7: the prefix operators "!" and "-".
+void CompileUnaryOperator(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                          std::string& result);
+// Rule 6: an operand with comments around it.
+void CompileFactor(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                   std::string& result);

@@ -1,5 +1,7 @@
 #include "parser/symbol_tables.h"
 
+#include <cctype>
+
 #include "driver/catalog.h"
 #include "driver/error_exits.h"
 #include "driver/messages.h"
@@ -112,10 +114,25 @@ bool LookupSystemName(const std::string& name, std::string& value, int dataType,
   return true;
 }
 
+namespace {
+
+bool SameText(const std::string& a, const std::string& b) { return a == b; }
+
+bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Not found, or found at the start index itself: false; the index is then
 // the number of children, or stays at the start index. Found further on:
 // true with the index, text and rule id of the child before the token.
-bool FindChildToken(const ParseTreeNode& node, const std::string& token, int& index, std::string& text, int& rule) {
+bool FindChild(const ParseTreeNode& node, const std::string& token, int& index, std::string& text, int& rule,
+               bool (*matches)(const std::string&, const std::string&)) {
   const int start = index < 0 ? 0 : index;
   const int count = static_cast<int>(node.children.size());
   int i = start;
@@ -123,7 +140,7 @@ bool FindChildToken(const ParseTreeNode& node, const std::string& token, int& in
     const ParseTreeNode& child = node.children[static_cast<std::size_t>(i)];
     rule = NodeRule(child);
     if (rule == kRuleComment) continue;
-    if (NodeText(child) == token) break;
+    if (matches(NodeText(child), token)) break;
   }
   if (i >= count) {
     index = count;
@@ -138,6 +155,17 @@ bool FindChildToken(const ParseTreeNode& node, const std::string& token, int& in
   text = NodeText(before);
   rule = NodeRule(before);
   return true;
+}
+
+}  // namespace
+
+bool FindChildToken(const ParseTreeNode& node, const std::string& token, int& index, std::string& text, int& rule) {
+  return FindChild(node, token, index, text, rule, SameText);
+}
+
+bool FindChildKeyword(const ParseTreeNode& node, const std::string& keyword, int& index, std::string& text,
+                      int& rule) {
+  return FindChild(node, keyword, index, text, rule, SameTextIgnoringCase);
 }
 
 void ClearSymbolTables() {

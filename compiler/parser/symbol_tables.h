@@ -62,5 +62,10 @@ bool LookupSystemName(const std::string& name, std::string& value, int dataType,
 // before it. See the .cpp for what the arguments hold otherwise.
 bool FindChildToken(const ParseTreeNode& node, const std::string& token, int& index, std::string& text, int& rule);
 
+// FindChildToken for a keyword of the if statement ("then", "else",
+// "endif"): a child matches whatever the letter case of its text.
+bool FindChildKeyword(const ParseTreeNode& node, const std::string& keyword, int& index, std::string& text,
+                      int& rule);
+
 // Empties every symbol table; for tests that need a fresh compile.
 void ClearSymbolTables();

@@ -1,0 +1,18 @@
+// Rule 6, an operand with comments around it: only the operand is
+// compiled, as the value of a variable.
+#include <string>
+
+#include "parser/rule_handlers.h"
+
+void CompileFactor(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                   std::string& result) {
+  if (node.children.empty()) return;
+  // A comment may stand before the operand as well as after it.
+  for (const ParseTreeNode& child : node.children) {
+    if (NodeRule(child) == kRuleComment) continue;
+    SWalkContext operand = context;
+    operand.parentKind = kKindVariable;
+    result += CompileTreeNode(child, objects, operand);
+    return;
+  }
+}

@@ -1,0 +1,75 @@
+#include "parser/if_branch_checks.h"
+
+#include <vector>
+
+#include "driver/catalog.h"
+#include "driver/messages.h"
+#include "language/language_tables.h"
+#include "parser/object_placement.h"
+
+namespace {
+
+constexpr int kAfterInBranchCode = 33;
+constexpr int kDelayInBranchCode = 46;
+constexpr int kElseDependsOnEventCode = 49;
+constexpr int kEvalInBranchCode = 75;
+
+// resolve, random, gaimage, sendmail, connecttcp, closetcp, sendtcp,
+// writeflash, readflash, ping: gathered in this order.
+const int kCollectedKinds[] = {78, 85, 134, 82, 114, 115, 113, 126, 127, 142};
+
+// An else branch must not hang on these in its condition, in this order.
+const int kElseRefusedKinds[] = {kKindChange, kKindEvent, kKindEventRead, kKindEventResponse, kKindEventWrite};
+
+bool HasInputOfKind(const SProgramObject& object, int kind) {
+  for (const SProgramObject* input : object.inputs) {
+    if (input != nullptr && input->kind == kind) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CheckBranchStatements(const SProgramObject& branch) {
+  for (const SProgramObject* statement : branch.dependents) {
+    if (statement == nullptr) break;
+    if (HasInputOfKind(*statement, kKindAfter) || HasInputOfKind(*statement, kKindAfterC)) {
+      throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Keine after-Funktion im then/else Zweig "),
+                                     kAfterInBranchCode);
+    }
+    if (HasInputOfKind(*statement, kKindDelay) || HasInputOfKind(*statement, kKindDelayC)) {
+      throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Keine delay-Funktion im then/else Zweig "),
+                                     kDelayInBranchCode);
+    }
+    if (statement->DependsOnKind(kKindEval)) {
+      throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Keine eval-Funktion im then/else Zweig "),
+                                     kEvalInBranchCode);
+    }
+  }
+}
+
+void CollectBranchFunctions(SProgramObject* branch) {
+  for (int kind : kCollectedKinds) {
+    std::vector<SProgramObject*> found;
+    // The dependents grow below; only those present now are searched.
+    const std::size_t count = branch->dependents.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      SProgramObject* statement = branch->dependents[i];
+      if (statement == nullptr) continue;
+      if (statement->kind == kind && statement != branch) found.push_back(statement);
+      for (SProgramObject* input : statement->inputs) CollectObjectsOfKind(input, kind, found, branch);
+    }
+    for (SProgramObject* object : found) CheckRecursion(branch, object);
+  }
+}
+
+void CheckElseCondition(const SProgramObject& elseObject) {
+  for (int kind : kElseRefusedKinds) {
+    if (elseObject.DependsOnKind(kind)) {
+      throw NMeldungen::CSyntaxError(
+          gCatalog.TranslateSyntax("Else-Zweig darf nicht abh\xE4" "ngig von folgender Funktion sein:") + "\"" +
+              FunctionNameByKind(kind) + "\"",
+          kElseDependsOnEventCode);
+    }
+  }
+}

@@ -1,0 +1,24 @@
+// Rule 16, statements separated by ";". The list makes no object of its
+// own; its text is the members' texts joined by ";".
+#include <string>
+
+#include "parser/rule_handlers.h"
+
+void CompileStatementListRule(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                              std::string& result) {
+  result.clear();
+  const std::size_t count = node.children.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const ParseTreeNode& child = node.children[i];
+    if (NodeRule(child) == kRuleStatement && NodeText(child).empty()) {
+      // A statement grouped with its comments: the members one by one.
+      for (const ParseTreeNode& member : child.children) {
+        const std::string text = CompileTreeNode(member, objects, context);
+        if (!text.empty()) result += text + ";";
+      }
+    } else {
+      result += CompileTreeNode(child, objects, context);
+    }
+    if (i + 1 < count) result += ";";
+  }
+}

@@ -1,0 +1,45 @@
+// Rule 7, the prefix operators: "!" (not) and "-" (negation) over one
+// operand.
+#include <string>
+
+#include "driver/error_exits.h"
+#include "parser/object_placement.h"
+#include "parser/rule_handlers.h"
+#include "parser/symbol_tables.h"
+
+void CompileUnaryOperator(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                          std::string& result) {
+  const std::string token = NodeText(node);
+  int kind = kKindUnassigned;
+  if (token == "!") {
+    kind = kKindNot;
+  } else if (token == "-") {
+    kind = kKindNegate;
+  } else {
+    InternalError(109);
+  }
+  if (node.children.size() != 1) InternalError(127);
+
+  int index = context.targetIndex;
+  if (index == -1) {
+    objects.push_back(new SProgramObject);
+    index = static_cast<int>(objects.size() - 1);
+  }
+  SProgramObject* object = objects.at(static_cast<std::size_t>(index));
+  PlaceObject(objects, index, context.parentIndex, context.asInput, context.notifyParent, context.notifyChild,
+              context.targetIndex, context.recordOwner, context.gateIndex);
+  object->name = token;
+  object->kind = kind;
+
+  SWalkContext operand;
+  operand.parentKind = kind;
+  operand.parentIndex = index;
+  operand.asInput = true;
+  operand.notifyParent = true;
+  operand.notifyChild = false;
+  operand.targetIndex = -1;
+  operand.recordOwner = false;
+  operand.gateIndex = context.gateIndex;
+  result = token + CompileTreeNode(node.children[0], objects, operand);
+  RegisterObjectText(object, result);
+}
