@@ -11,7 +11,8 @@
 #   env        VAR=value lines added to the environment
 #   setup      a bash script run in the temporary directory before the binary
 #   check      a bash script run in the temporary directory after the binary;
-#              it must exit 0 (for checks on parts of an output file)
+#              it must exit 0 (for checks on parts of an output file);
+#              TESTS_DIR names this folder (program_file.sh reads prog.txt)
 # Stdout of the last run is left in the temporary directory when a case fails.
 set -u
 bin=$1
@@ -51,7 +52,8 @@ if [ -f "$case_dir/absent" ]; then
     [ -n "$rel" ] && [ -e "$work/$rel" ] && { echo "file $rel should not exist"; fail=1; }
   done < "$case_dir/absent"
 fi
-if [ -f "$case_dir/check" ] && ! (cd "$work" && bash "$case_dir/check"); then
+tests_dir=$(cd "$(dirname "$0")" && pwd)
+if [ -f "$case_dir/check" ] && ! (cd "$work" && TESTS_DIR=$tests_dir bash "$case_dir/check"); then
   echo "check failed"; fail=1
 fi
 if [ $fail != 0 ]; then echo "--- stdout was:"; od -c "$work/.stdout" | head -60; fi
