@@ -66,6 +66,7 @@ const NMeldungen::SMessagePair kSyntax[] = {
     {"Entweder fehlt \":return\" oder letzte Makro-Zeile enth\xE4lt keine Anweisung im Makro", "Either \":return\" is missing or the last macro line holds no statement in the macro"},
     {"Doppelte Eib-Variablendefinition von", "Duplicate EIB variable definition of"},
     {"#include zu tief verschachtelt: ", "#include nested too deeply: "},
+    {"Funktion wird von dieser Version noch nicht unterst\xFCtzt", "Function not yet supported by this version"},
 };
 const NMeldungen::SMessagePair kDriver[] = {
     {" wurde mit Fehler beendet.", " ended with an error"},

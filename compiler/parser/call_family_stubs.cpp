@@ -1,8 +1,18 @@
-// Family operations of the call rule that are not built yet. Each does what
-// the call rule needs to go on; the family's own file replaces it.
+// Family operations of the call rule that are not built yet. A call of one of
+// these families ends with a clear error rather than compiling into objects
+// the controller would run wrongly; the family's own file replaces its entry.
 #include "driver/catalog.h"
 #include "driver/messages.h"
 #include "parser/call_families.h"
+
+namespace {
+
+[[noreturn]] void RefuseUnbuiltFunction() {
+  throw NMeldungen::CSyntaxError(
+      gCatalog.TranslateSyntax("Funktion wird von dieser Version noch nicht unterst\xFCtzt"), 6);
+}
+
+}  // namespace
 
 // Macro functions are not expanded inside statements yet: no macro expands
 // the call.
@@ -10,16 +20,18 @@ void CompileMacroCall(const ParseTreeNode&, ProgramObjectVector&, const SWalkCon
   throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Funktion unbekannt"), 6);
 }
 
-void CompileInitgaCall(const ParseTreeNode&, ProgramObjectVector&, const SWalkContext&, std::string&) {}
-void CheckSerialInterface() {}
-void AppendMessageOutObject(ProgramObjectVector&, int, const std::string&) {}
-void ReleaseReservedObject(ProgramObjectVector&, int) {}
-void CheckReadArgument(SProgramObject*) {}
-void CheckEventArgument(SProgramObject*) {}
-void SetAddressSource(SProgramObject*) {}
+void CompileInitgaCall(const ParseTreeNode&, ProgramObjectVector&, const SWalkContext&, std::string&) {
+  RefuseUnbuiltFunction();
+}
+void CheckSerialInterface() { RefuseUnbuiltFunction(); }
+void AppendMessageOutObject(ProgramObjectVector&, int, const std::string&) { RefuseUnbuiltFunction(); }
+void ReleaseReservedObject(ProgramObjectVector&, int) { RefuseUnbuiltFunction(); }
+void CheckReadArgument(SProgramObject*) { RefuseUnbuiltFunction(); }
+void CheckEventArgument(SProgramObject*) { RefuseUnbuiltFunction(); }
+void SetAddressSource(SProgramObject*) { RefuseUnbuiltFunction(); }
 
-void AddSceneArgumentConstants(ProgramObjectVector&, int, const ParseTreeNode&, int) {}
-void RegisterScene(const ParseTreeNode&, ProgramObjectVector&, int) {}
-void RenamePresetScene(const ParseTreeNode&, ProgramObjectVector&, int) {}
+void AddSceneArgumentConstants(ProgramObjectVector&, int, const ParseTreeNode&, int) { RefuseUnbuiltFunction(); }
+void RegisterScene(const ParseTreeNode&, ProgramObjectVector&, int) { RefuseUnbuiltFunction(); }
+void RenamePresetScene(const ParseTreeNode&, ProgramObjectVector&, int) { RefuseUnbuiltFunction(); }
 
-void CheckConstantArgument(SProgramObject*, const ParseTreeNode&) {}
+void CheckConstantArgument(SProgramObject*, const ParseTreeNode&) { RefuseUnbuiltFunction(); }
