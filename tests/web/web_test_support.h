@@ -1,0 +1,77 @@
+// Helpers for the web-section tests: a fixture with fresh web state, action
+// calls on a text, and runs that end the process caught with their output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "driver/error_exits.h"
+#include "driver/messages.h"
+#include "driver/settings.h"
+#include "web/web_rows.h"
+#include "web/web_state.h"
+
+namespace web_test {
+
+using Action = void (*)(const char*, const char*);
+
+inline void Act(Action action, const std::string& text) { action(text.data(), text.data() + text.size()); }
+
+struct SExited {
+  int status;
+};
+
+struct SRun {
+  std::string out;
+  int status = -1;  // -1: returned normally
+};
+
+// Runs `body` with std::cout captured; an error exit unwinds to here.
+template <typename Body>
+SRun RunUntilExit(Body body) {
+  SRun run;
+  gSettings.programName = "Kelcomp";
+  std::ostringstream out;
+  std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+  SetExitHook([](int status) { throw SExited{status}; });
+  try {
+    body();
+  } catch (const SExited& e) {
+    run.status = e.status;
+  }
+  SetExitHook(nullptr);
+  std::cout.rdbuf(old);
+  run.out = out.str();
+  return run;
+}
+
+inline std::string ApplicationErrorFrame(int code, const std::string& message) {
+  return "\n \n!! Anwendungsfehler !!\n  " + message + "\n EC:" + std::to_string(code) +
+         "\n\n Kelcomp wurde mit Fehler beendet.\n";
+}
+
+// The syntax error that `body` throws; fails the test when it throws none.
+template <typename Body>
+NMeldungen::CSyntaxError SyntaxErrorOf(Body body) {
+  try {
+    body();
+  } catch (const NMeldungen::CSyntaxError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no syntax error";
+  return NMeldungen::CSyntaxError("", 0);
+}
+
+class WebStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetWebServerState();
+    ResetWebLine();
+  }
+  void TearDown() override { ResetWebServerState(); }
+};
+
+}  // namespace web_test
