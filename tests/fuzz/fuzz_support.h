@@ -1,0 +1,68 @@
+// Shared by the fuzz harnesses: the process exits unwind back to the harness
+// (an orderly error exit is no finding) and the output goes nowhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/catalog.h"
+#include "driver/error_exits.h"
+#include "driver/settings.h"
+#include "parser/program_object.h"
+
+namespace fuzz_support {
+
+struct SProcessEnded {
+  int status;
+};
+
+[[noreturn]] inline void ThrowOnExit(int status) { throw SProcessEnded{status}; }
+
+// Runs `body` with the exit hook installed and std::cout discarded; an error
+// exit ends it early.
+template <typename Body>
+void RunGuarded(Body body) {
+  gSettings = SSettings();
+  gSettings.programName = "Kelcomp";
+  gCatalog = NMeldungen::CKatalog();
+  std::ostringstream sink;
+  std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
+  SetExitHook(&ThrowOnExit);
+  try {
+    body();
+  } catch (const SProcessEnded&) {
+  }
+  SetExitHook(nullptr);
+  std::cout.rdbuf(old);
+}
+
+// The program keeps its objects until it ends; a harness frees them after
+// each input (the tables that point at them are cleared first).
+inline void DeleteObjects(ProgramObjectVector& objects) {
+  std::set<SProgramObject*> unique(objects.begin(), objects.end());
+  for (SProgramObject* object : unique) delete object;
+  objects.clear();
+}
+
+// The input split into lines at '\n' (a '\r' before it stays in the line).
+inline std::vector<std::string> SplitLines(const uint8_t* data, size_t size) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += static_cast<char>(data[i]);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace fuzz_support
