@@ -58,14 +58,8 @@ void CompileBinaryOperator(const ParseTreeNode& node, ProgramObjectVector& objec
   const int kind = rule == kRuleExpression || rule == kRuleAnd ? kKindUnassigned : OperatorKind(rule, token);
   if (node.children.size() != 2) InternalError(127);
 
-  int index = context.targetIndex;
-  if (index == -1) {
-    objects.push_back(new SProgramObject);
-    index = static_cast<int>(objects.size() - 1);
-  }
+  const int index = PlaceNodeObject(objects, context);
   SProgramObject* object = objects.at(static_cast<std::size_t>(index));
-  PlaceObject(objects, index, context.parentIndex, context.asInput, context.notifyParent, context.notifyChild,
-              context.targetIndex, context.recordOwner, context.gateIndex);
 
   if (rule == kRuleExpression) {
     object->name = LowerCase(token);

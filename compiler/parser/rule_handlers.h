@@ -107,3 +107,8 @@ void CompileUnaryOperator(const ParseTreeNode& node, ProgramObjectVector& object
 // Rule 6: an operand with comments around it.
 void CompileFactor(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
                    std::string& result);
+
+// The object a rule node compiles into: the context's target object, or a new
+// one appended to the list; attached to its parent as the context says.
+// Returns its position.
+int PlaceNodeObject(ProgramObjectVector& objects, const SWalkContext& context);

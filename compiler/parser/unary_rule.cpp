@@ -20,14 +20,8 @@ void CompileUnaryOperator(const ParseTreeNode& node, ProgramObjectVector& object
   }
   if (node.children.size() != 1) InternalError(127);
 
-  int index = context.targetIndex;
-  if (index == -1) {
-    objects.push_back(new SProgramObject);
-    index = static_cast<int>(objects.size() - 1);
-  }
+  const int index = PlaceNodeObject(objects, context);
   SProgramObject* object = objects.at(static_cast<std::size_t>(index));
-  PlaceObject(objects, index, context.parentIndex, context.asInput, context.notifyParent, context.notifyChild,
-              context.targetIndex, context.recordOwner, context.gateIndex);
   object->name = token;
   object->kind = kind;
 
