@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/error_exits.h"
+#include "exit_capture.h"
 #include "driver/settings.h"
 #include "parser/grammar.h"
 #include "parser/rule_dispatch.h"
@@ -39,33 +40,9 @@ class ScopedRuleHandler {
   RuleHandler previous_;
 };
 
-struct SExited {
-  int status;
-};
-
-struct SRun {
-  std::string out;
-  int status = -1;  // -1: returned normally
-};
-
-// Runs `body` with std::cout captured; an error exit unwinds to here.
-template <typename Body>
-SRun RunUntilExit(Body body) {
-  SRun run;
-  gSettings.programName = "Kelcomp";  // main sets it before any phase runs
-  std::ostringstream out;
-  std::streambuf* old = std::cout.rdbuf(out.rdbuf());
-  SetExitHook([](int status) { throw SExited{status}; });
-  try {
-    body();
-  } catch (const SExited& e) {
-    run.status = e.status;
-  }
-  SetExitHook(nullptr);
-  std::cout.rdbuf(old);
-  run.out = out.str();
-  return run;
-}
+using exit_capture::SExited;
+using exit_capture::SRun;
+using exit_capture::RunUntilExit;
 
 inline std::string ExitLine() { return "\n Kelcomp wurde mit Fehler beendet.\n"; }
 inline std::string InternalErrorFrame(int code) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "driver/error_exits.h"
+#include "exit_capture.h"
 #include "driver/messages.h"
 #include "driver/settings.h"
 #include "web/web_rows.h"
@@ -20,33 +21,9 @@ using Action = void (*)(const char*, const char*);
 
 inline void Act(Action action, const std::string& text) { action(text.data(), text.data() + text.size()); }
 
-struct SExited {
-  int status;
-};
-
-struct SRun {
-  std::string out;
-  int status = -1;  // -1: returned normally
-};
-
-// Runs `body` with std::cout captured; an error exit unwinds to here.
-template <typename Body>
-SRun RunUntilExit(Body body) {
-  SRun run;
-  gSettings.programName = "Kelcomp";
-  std::ostringstream out;
-  std::streambuf* old = std::cout.rdbuf(out.rdbuf());
-  SetExitHook([](int status) { throw SExited{status}; });
-  try {
-    body();
-  } catch (const SExited& e) {
-    run.status = e.status;
-  }
-  SetExitHook(nullptr);
-  std::cout.rdbuf(old);
-  run.out = out.str();
-  return run;
-}
+using exit_capture::SExited;
+using exit_capture::SRun;
+using exit_capture::RunUntilExit;
 
 inline std::string ApplicationErrorFrame(int code, const std::string& message) {
   return "\n \n!! Anwendungsfehler !!\n  " + message + "\n EC:" + std::to_string(code) +
