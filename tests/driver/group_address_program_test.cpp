@@ -76,6 +76,31 @@ TEST(GroupAddressProgram, TypedLiteralsAsValues) {
             "NAM:input\nTYP:0x000e\nLEN:0x0004\nCAL:0x0002");
 }
 
+// An address inside an operator is read through its input() object, which
+// takes the address block as its only input.
+TEST(GroupAddressProgram, AddressInAnOperatorGoesThroughInput) {
+  SCompile run = Compile("[Kelbox]\nx = '1/2/3'u08 + 1\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(Block(run.program, "'1/2/3'u08"), "NAM:'1/2/3'u08\nTYP:0x0033\nLEN:0x0005\nCAL:0x0002\nDEF:02563");
+  // The imported export has an input() object of its own; the literal's
+  // comes right after the literal's block.
+  const std::size_t address = run.program.find("\nNAM:'1/2/3'u08\n");
+  ASSERT_NE(address, std::string::npos);
+  const std::size_t number = run.program.rfind("\nOBJ:", address);
+  const std::string addressNumber = run.program.substr(number + 5, 6);
+  const std::size_t input = run.program.find("\nNAM:input\n", address);
+  ASSERT_NE(input, std::string::npos);
+  const std::string block = run.program.substr(input + 1, run.program.find("\n\n", input + 1) - input - 1);
+  EXPECT_EQ(block.substr(0, 42), "NAM:input\nTYP:0x000e\nLEN:0x0004\nCAL:0x0002") << block;
+  EXPECT_NE(block.find("\nINP:" + addressNumber), std::string::npos) << block;
+}
+
+TEST(GroupAddressProgram, UnknownQuotedNameInAConditionEndsWith15) {
+  SCompile run = Compile("[Kelbox]\nif \"Nix-1/2/3\" == 1b01 then x = 1 endif\n");
+  EXPECT_EQ(run.status, 15) << run.out;
+  EXPECT_NE(run.out.find("in >\"Nix-1/2/3\"<  in >==<  in >if_then<"), std::string::npos) << run.out;
+}
+
 TEST(GroupAddressProgram, LiteralBeyondItsFieldsEndsWith9) {
   SCompile run = Compile("[Kelbox]\nx = '1/9/300'u08\n");
   EXPECT_EQ(run.status, 9) << run.out;
