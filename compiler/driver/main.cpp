@@ -5,8 +5,10 @@
 #include "driver/command_line.h"
 #include "driver/compile_pipeline.h"
 #include "driver/error_exits.h"
+#include "driver/program_heap.h"
 
 int main(int argc, char** argv) {
+  PrepareProgramHeap();
   // A standard exception from anywhere in the run (the option library's
   // errors among them) ends it with status 21.
   try {

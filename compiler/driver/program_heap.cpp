@@ -1,0 +1,42 @@
+#include "driver/program_heap.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KELCOMP_FOREIGN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELCOMP_FOREIGN_ALLOCATOR 1
+#endif
+#endif
+
+namespace {
+
+constexpr std::size_t kHeapStep = std::size_t{256} << 20;  // virtual: pages are backed when touched
+constexpr std::size_t kLargestHeapBlock = std::size_t{32} << 20;
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+
+}  // namespace
+
+void PrepareProgramHeap() {
+#ifndef KELCOMP_FOREIGN_ALLOCATOR
+  // Blocks up to 32 MB come from the heap, not from a mapping of their own.
+  if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock)) != 1) return;
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kHeapStep * 4 - 1));
+  mallopt(M_TOP_PAD, static_cast<int>(kHeapStep));
+  const auto first = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  // One block larger than the free top of the heap makes it grow by a step
+  // (volatile: the pair must not be optimised away).
+  void* volatile grow = std::malloc(std::size_t{1} << 20);
+  std::free(grow);
+  const auto last = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  const std::uintptr_t begin = (first + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t end = last & ~(kHugePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
