@@ -75,18 +75,24 @@ bool DefinitionValue(const SProgramObject& o, std::string& def) {
   return true;
 }
 
+// Appends one record: the line end, the tag and the value.
+void AppendRecord(std::string& r, const char* tag, const std::string& value) {
+  r += gLineEnd;
+  r += tag;
+  r += value;
+}
+
 std::string ProgramRecords(const SProgramObject& o) {
-  const std::string& le = gLineEnd;
   std::string r;
   const int k = o.kind;
   if (gSettings.developerMode || k == 0 || k == kKindGroupAddress || k == kKindInput ||
       k == kKindConstant || k == kKindVariable) {
-    r += le + "NAM:" + o.name;
+    AppendRecord(r, "NAM:", o.name);
   } else if (o.text.size() > 32) {
-    r += le + "NAM:" + o.text.substr(0, 30) + "..";
+    AppendRecord(r, "NAM:", o.text.substr(0, 30) + "..");
   }
-  r += le + "TYP:0x" + Hex4(static_cast<unsigned>(k));
-  if (o.gate != nullptr) r += le + "GTE:0x" + Hex4(NumberOf(o.gate));
+  AppendRecord(r, "TYP:0x", Hex4(static_cast<unsigned>(k)));
+  if (o.gate != nullptr) AppendRecord(r, "GTE:0x", Hex4(NumberOf(o.gate)));
   if (k < 1 || k >= 0xFFFF) InternalError(117);
 
   unsigned address = o.GroupAddress();
@@ -96,23 +102,27 @@ std::string ProgramRecords(const SProgramObject& o) {
   for (const SProgramObject* d : o.dependents) {
     unsigned number = NumberOf(d);
     if (std::find(o.branches.begin(), o.branches.end(), d) != o.branches.end()) continue;
-    dependents += le + "DEP:0x" + Hex4(number);
+    AppendRecord(dependents, "DEP:0x", Hex4(number));
   }
 
   if (address <= 0xFFFF) {
-    r += le + "LEN:0x0005" + le + "CAL:0x0002" + dependents + le + "DEF:" + Dec5(address);
-    if (o.initialRead) r += le + "IRD:1";
+    AppendRecord(r, "LEN:0x0005", "");
+    AppendRecord(r, "CAL:0x0002", dependents);
+    AppendRecord(r, "DEF:", Dec5(address));
+    if (o.initialRead) AppendRecord(r, "IRD:1", "");
     return r;
   }
 
-  if (gSettings.developerMode && !o.text.empty()) r += le + "AUS:" + o.text;
+  if (gSettings.developerMode && !o.text.empty()) AppendRecord(r, "AUS:", o.text);
 
   int type = o.dataType;
   if (o.bitLength == NEibHelfer::kBitLenNoValue) {
-    r += le + "LEN:0x0004" + le + "CAL:0x0002";
+    AppendRecord(r, "LEN:0x0004", "");
+    AppendRecord(r, "CAL:0x0002", "");
   } else {
     if (type == 0) type = DefaultDataTypeForBitLen(o.bitLength);
-    r += le + "LEN:0x" + Hex4(static_cast<unsigned>(o.bitLength)) + le + "CAL:0x" + Hex4(static_cast<unsigned>(type));
+    AppendRecord(r, "LEN:0x", Hex4(static_cast<unsigned>(o.bitLength)));
+    AppendRecord(r, "CAL:0x", Hex4(static_cast<unsigned>(type)));
   }
   r += dependents;
 
@@ -123,11 +133,11 @@ std::string ProgramRecords(const SProgramObject& o) {
           28, gCatalog.TranslateTypes("Funktion oder Ausdruck hat keinen R\xFC" "ckgabewert") +
                   ": " + o.text + " <=" + in->name);
     }
-    r += le + "INP:0x" + Hex4(number);
+    AppendRecord(r, "INP:0x", Hex4(number));
   }
 
   std::string def;
-  if (DefinitionValue(o, def)) r += le + "DEF:" + def;
+  if (DefinitionValue(o, def)) AppendRecord(r, "DEF:", def);
 
   if (k != kKindInput && k != kKindMessageOut && k != kKindGroupAddress &&
       (o.name.empty() || o.name[0] != '$')) {
