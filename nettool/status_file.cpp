@@ -1,6 +1,9 @@
 // The status file kelnet.out: the outcome of the run or the upload progress.
 #include "kelnet.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,10 +27,18 @@ void WriteStatusFile(SRunState& state, ETransferResult result) {
 
 void WriteTransferProgress(const SRunState& state, double percent) {
   if (state.stPathFileKelnet[0] == '\0') return;
-  if (std::FILE* file = std::fopen(state.stPathFileKelnet, "w")) {
-    std::fprintf(file, "%3.2f%%\n", percent);
-    std::fclose(file);
+  char line[512];
+  const int length = std::snprintf(line, sizeof line, "%3.2f%%\n", percent);
+  if (length < 0 || length >= int(sizeof line)) return;
+  // The line is written over the old one and the file cut after it: a file
+  // truncated to empty and written again is flushed to disk on every close
+  // by some file systems, which would cost more than the block itself.
+  const int fd = ::open(state.stPathFileKelnet, O_WRONLY | O_CREAT, 0666);
+  if (fd < 0) return;
+  if (::pwrite(fd, line, size_t(length), 0) == length && ::ftruncate(fd, length) != 0) {
+    // Progress is best effort: the outcome line replaces it at the end.
   }
+  ::close(fd);
 }
 
 }  // namespace NKelnet

@@ -1,0 +1,27 @@
+// The status file: each progress line replaces the one before, whatever
+// their lengths, and the outcome line replaces the last progress line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "fake_controller.h"
+#include "kelnet.h"
+
+using namespace kelnet_test;
+
+TEST(StatusFile, ProgressLineReplacesTheLineBefore) {
+  TempDir dir;
+  auto state = std::make_unique<NKelnet::SRunState>();
+  std::memset(state.get(), 0, sizeof *state);
+  const std::string path = dir.File("kelnet.out");
+  std::strcpy(state->stPathFileKelnet, path.c_str());
+  const struct {
+    double percent;
+    const char* line;
+  } steps[] = {{68.27, "68.27%\n"}, {100.0, "100.00%\n"}, {5.5, "5.50%\n"}, {0.0, "0.00%\n"}, {123.456, "123.46%\n"}};
+  for (const auto& step : steps) {
+    NKelnet::WriteTransferProgress(*state, step.percent);
+    EXPECT_EQ(ReadFile(path), step.line);
+  }
+}
