@@ -1,5 +1,8 @@
 #include "parser/if_branch_checks.h"
 
+#include <algorithm>
+#include <iterator>
+#include <unordered_set>
 #include <vector>
 
 #include "driver/catalog.h"
@@ -28,6 +31,32 @@ bool HasInputOfKind(const SProgramObject& object, int kind) {
   return false;
 }
 
+bool IsCollectedKind(int kind) {
+  return std::find(std::begin(kCollectedKinds), std::end(kCollectedKinds), kind) != std::end(kCollectedKinds);
+}
+
+// True when a statement of `branch` (the first `count` dependents) or an
+// object below its inputs, other than `branch` itself, has a collected kind.
+// One walk over everything below, each object once; most branches hold none.
+bool HoldsCollectedKind(SProgramObject* branch, std::size_t count) {
+  std::vector<SProgramObject*> pending;
+  std::unordered_set<const SProgramObject*> seen;
+  for (std::size_t i = 0; i < count; ++i) {
+    SProgramObject* statement = branch->dependents[i];
+    if (statement == nullptr) continue;
+    if (IsCollectedKind(statement->kind) && statement != branch) return true;
+    pending.insert(pending.end(), statement->inputs.begin(), statement->inputs.end());
+  }
+  while (!pending.empty()) {
+    SProgramObject* object = pending.back();
+    pending.pop_back();
+    if (object == nullptr || !seen.insert(object).second) continue;
+    if (object != branch && IsCollectedKind(object->kind)) return true;
+    pending.insert(pending.end(), object->inputs.begin(), object->inputs.end());
+  }
+  return false;
+}
+
 }  // namespace
 
 void CheckBranchStatements(const SProgramObject& branch) {
@@ -49,6 +78,9 @@ void CheckBranchStatements(const SProgramObject& branch) {
 }
 
 void CollectBranchFunctions(SProgramObject* branch) {
+  // Only what is found changes anything (through CheckRecursion): without a
+  // collected kind below the branch every search below finds nothing.
+  if (!HoldsCollectedKind(branch, branch->dependents.size())) return;
   for (int kind : kCollectedKinds) {
     std::vector<SProgramObject*> found;
     // The dependents grow below; only those present now are searched.

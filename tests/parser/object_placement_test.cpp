@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/messages.h"
+#include "parser/if_branch_checks.h"
 #include "walker_test_support.h"
 
 using walker_test::InternalErrorFrame;
@@ -122,3 +123,32 @@ TEST(ObjectPlacement, CollectObjectsOfKind) {
 }
 
 }  // namespace
+
+// A branch takes as dependents the collected functions (random, ping, ...)
+// that its statements reach through their inputs, at any depth, each kind in
+// turn; a branch that reaches none keeps its dependents as they were.
+TEST(ObjectPlacement, BranchCollectsTheFunctionsItsStatementsReach) {
+  ProgramObjectVector objects;
+  SProgramObject* branch = NewObject(objects, kKindIf);
+  SProgramObject* statement = NewObject(objects, kKindSet);
+  SProgramObject* sum = NewObject(objects, kKindPlus);
+  SProgramObject* ping = NewObject(objects, 142);
+  SProgramObject* random = NewObject(objects, 85);
+  SProgramObject* variable = NewObject(objects, kKindVariable);
+  branch->dependents.push_back(statement);
+  statement->inputs = {sum};
+  sum->inputs = {variable, ping};
+  variable->inputs = {random};
+  CollectBranchFunctions(branch);
+  EXPECT_EQ(branch->dependents, (ProgramObjectVector{statement, random, ping}));
+
+  SProgramObject* plain = NewObject(objects, kKindIf);
+  SProgramObject* other = NewObject(objects, kKindSet);
+  SProgramObject* constant = NewObject(objects, kKindConstant);
+  SProgramObject* copy = NewObject(objects, kKindVariable);
+  plain->dependents.push_back(other);
+  other->inputs = {copy, constant};
+  copy->inputs = {constant};
+  CollectBranchFunctions(plain);
+  EXPECT_EQ(plain->dependents, (ProgramObjectVector{other}));
+}
