@@ -34,11 +34,12 @@ void CompileInitgaCall(const ParseTreeNode& node, ProgramObjectVector& objects, 
                        std::string& text);
 // readrs232, sendrs232: the serial interface must be free.
 void CheckSerialInterface();
-// The message-out object of a bus function, after its arguments.
-void AppendMessageOutObject(ProgramObjectVector& objects, int callIndex, const std::string& text);
+// The message-out object of a bus function, after its arguments; `text` is
+// the call's text without its closing ")".
+void AppendMessageOutObject(ProgramObjectVector& objects, SProgramObject* call, const std::string& text);
 // write: removes the reserved value object again when nothing was built
 // into it.
-void ReleaseReservedObject(ProgramObjectVector& objects, int reservedIndex);
+void ReleaseReservedObject(ProgramObjectVector& objects, SProgramObject* reserved);
 // read: the check of its first argument.
 void CheckReadArgument(SProgramObject* call);
 // event, eventwrite, eventresponse, eventread: the check of their first

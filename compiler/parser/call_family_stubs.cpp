@@ -20,16 +20,6 @@ void CompileMacroCall(const ParseTreeNode&, ProgramObjectVector&, const SWalkCon
   throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Funktion unbekannt"), 6);
 }
 
-void CompileInitgaCall(const ParseTreeNode&, ProgramObjectVector&, const SWalkContext&, std::string&) {
-  RefuseUnbuiltFunction();
-}
-void CheckSerialInterface() { RefuseUnbuiltFunction(); }
-void AppendMessageOutObject(ProgramObjectVector&, int, const std::string&) { RefuseUnbuiltFunction(); }
-void ReleaseReservedObject(ProgramObjectVector&, int) { RefuseUnbuiltFunction(); }
-void CheckReadArgument(SProgramObject*) { RefuseUnbuiltFunction(); }
-void CheckEventArgument(SProgramObject*) { RefuseUnbuiltFunction(); }
-void SetAddressSource(SProgramObject*) { RefuseUnbuiltFunction(); }
-
 void AddSceneArgumentConstants(ProgramObjectVector&, int, const ParseTreeNode&, int) { RefuseUnbuiltFunction(); }
 void RegisterScene(const ParseTreeNode&, ProgramObjectVector&, int) { RefuseUnbuiltFunction(); }
 void RenamePresetScene(const ParseTreeNode&, ProgramObjectVector&, int) { RefuseUnbuiltFunction(); }

@@ -10,6 +10,7 @@
 #include "parser/argument_forms.h"
 #include "parser/call_families.h"
 #include "parser/object_placement.h"
+#include "parser/object_positions.h"
 #include "parser/rule_handlers.h"
 #include "parser/symbol_tables.h"
 
@@ -44,14 +45,33 @@ void CheckArgumentCount(const std::string& name, std::size_t arguments) {
   }
 }
 
-// The arguments of a call on the generic path, in the order written.
-void CompileGenericArguments(const ParseTreeNode& node, ProgramObjectVector& objects, int callIndex,
-                             int reservedIndex, int kind, const SWalkContext& context, std::string& text) {
+// The position of `object`, last seen at `hint`. The objects in front of a
+// call may move while its arguments are compiled: a write nested in the
+// value of another write removes the reserved object they share.
+int PositionOf(const ProgramObjectVector& objects, const SProgramObject* object, int hint) {
+  if (object == nullptr) return -1;
+  if (hint >= 0 && static_cast<std::size_t>(hint) < objects.size() &&
+      objects[static_cast<std::size_t>(hint)] == object) {
+    return hint;
+  }
+  const std::size_t position = ObjectPosition(objects, object);
+  return position == objects.size() ? -1 : static_cast<int>(position);
+}
+
+// The arguments of a call on the generic path, in the order written. The
+// call, the reserved object of write and the call's own target are held as
+// objects; their positions are read again for every argument.
+void CompileGenericArguments(const ParseTreeNode& node, ProgramObjectVector& objects, SProgramObject* call,
+                             int callIndex, SProgramObject* reserved, SProgramObject* target, int kind,
+                             const SWalkContext& context, std::string& text) {
   text += "(";
   const bool action = gActionFunctionSet.count(kind) != 0;
   const auto web = gWebArgumentPositions.find(kind);
+  int reservedIndex = -1;
+  int targetIndex = context.targetIndex;
   for (std::size_t i = 0; i < node.children.size(); ++i) {
     const ParseTreeNode& argument = node.children[i];
+    callIndex = PositionOf(objects, call, callIndex);
     SWalkContext child;
     child.parentKind = kind;
     child.parentIndex = callIndex;
@@ -62,32 +82,36 @@ void CompileGenericArguments(const ParseTreeNode& node, ProgramObjectVector& obj
     if (i > 0 && kind == kWrite) {
       // The value of write is built into the reserved object where its
       // handler fills a given object.
+      reservedIndex = PositionOf(objects, reserved, reservedIndex);
       child.parentKind = kKindConstant;
       child.notifyParent = false;
       child.targetIndex = reservedIndex;
     } else if (i > 0) {
-      child.targetIndex = context.targetIndex;
+      targetIndex = PositionOf(objects, target, targetIndex);
+      child.targetIndex = targetIndex;
       child.recordOwner = context.recordOwner;
     }
     const std::string argumentText = CompileTreeNode(argument, objects, child);
     if (i > 0) text += ",";
     text += argumentText;
     ParseDeclaredDataType(kind, argument, static_cast<int>(i));
-    if (kind == kScene) AddSceneArgumentConstants(objects, callIndex, node, static_cast<int>(i));
+    if (kind == kScene) {
+      AddSceneArgumentConstants(objects, PositionOf(objects, call, callIndex), node, static_cast<int>(i));
+    }
     if (web != gWebArgumentPositions.end()) {
       for (int32_t position : web->second) {
         if (position == static_cast<int32_t>(i)) {
-          CheckConstantArgument(objects[static_cast<std::size_t>(callIndex)], argument);
+          CheckConstantArgument(call, argument);
           break;
         }
       }
     }
   }
   if (gBusFunctionSet.count(kind) != 0) {
-    if (kind == kScene) RegisterScene(node, objects, callIndex);
-    AppendMessageOutObject(objects, callIndex, text);
+    if (kind == kScene) RegisterScene(node, objects, PositionOf(objects, call, callIndex));
+    AppendMessageOutObject(objects, call, text);
   }
-  if (kind == kPresetScene) RenamePresetScene(node, objects, callIndex);
+  if (kind == kPresetScene) RenamePresetScene(node, objects, PositionOf(objects, call, callIndex));
 }
 
 }  // namespace
@@ -107,14 +131,16 @@ void CompileCall(const ParseTreeNode& node, ProgramObjectVector& objects, const 
     return;
   }
 
+  SProgramObject* target =
+      context.targetIndex == -1 ? nullptr : objects.at(static_cast<std::size_t>(context.targetIndex));
   int callIndex = context.targetIndex;
   if (callIndex == -1) {
     objects.push_back(new SProgramObject);
     callIndex = static_cast<int>(objects.size()) - 1;
   }
-  int reservedIndex = -1;
+  SProgramObject* reserved = nullptr;
   if (kind == kWrite) {
-    reservedIndex = callIndex;
+    reserved = objects[static_cast<std::size_t>(callIndex)];
     objects.push_back(new SProgramObject);
     callIndex = static_cast<int>(objects.size()) - 1;
   }
@@ -132,12 +158,12 @@ void CompileCall(const ParseTreeNode& node, ProgramObjectVector& objects, const 
   } else if (IsTimedFunction(kind)) {
     CompileTimedArguments(node, objects, callIndex, kind, context, result);
   } else {
-    CompileGenericArguments(node, objects, callIndex, reservedIndex, kind, context, result);
+    CompileGenericArguments(node, objects, call, callIndex, reserved, target, kind, context, result);
   }
   result += ")";
 
   RegisterObjectText(call, result);
-  if (kind == kWrite) ReleaseReservedObject(objects, reservedIndex);
+  if (kind == kWrite) ReleaseReservedObject(objects, reserved);
   if (kind == kRead) CheckReadArgument(call);
   if (IsEventFunction(kind)) CheckEventArgument(call);
   if (gAddressOfFunctionSet.count(kind) != 0) SetAddressSource(call);
