@@ -4,6 +4,8 @@
 #   source "$TESTS_DIR/program_file.sh"
 #   a=$(objects_with NAM:a)            object numbers with that exact record
 #   records "$a" INP                   the values of its INP records, in order
+#   web_block                          the web records with their empty lines
+#   expect_web_block "$file"           the web block must hold exactly these bytes
 #   expect_eq "what" "$got" "$want"    prints a line and fails the check on a mismatch
 PROGRAM_FILE=${PROGRAM_FILE:-prog.txt}
 check_failed=0
@@ -21,12 +23,25 @@ records() {
     inside && index($0, tag) == 1 { print substr($0, length(tag) + 1) }' "$PROGRAM_FILE"
 }
 
+# The web block: every line after the three header lines up to the first
+# configuration record (an empty block is no line at all).
+web_block() { awk 'NR > 3 && /^(LOG|BRK):/ { exit } NR > 3 { print }' "$PROGRAM_FILE"; }
+
 # The TYP of object $1.
 type_of() { records "$1" TYP; }
 
 expect_eq() {
   if [ "$2" != "$3" ]; then
     echo "$1: got '$2', expected '$3'"
+    check_failed=1
+  fi
+}
+
+# Fails the check unless the web block holds exactly the bytes of file $1.
+expect_web_block() {
+  if ! cmp -s <(web_block) "$1"; then
+    echo "web block differs from $1:"
+    web_block | head -40
     check_failed=1
   fi
 }

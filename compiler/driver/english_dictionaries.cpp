@@ -197,7 +197,6 @@ const NMeldungen::SMessagePair kWeb[] = {
     {"Die Konfiguration der Webseite beginnt nach der ersten page-Defintion.\n    Folgendes Kommando bitte hinter die erste Page-Definition setzten:", "The configuration of the web page starts after the first page definition.\n    Please put the following command after the first page definition:"},
     {"Maximale L\xE4nge des eingebauten WebInterfaces: 2048 Zeichen", "Maximum length in the built-in web interface: 2048 characters"},
     {"Maximale L\xE4nge der Beschriftung: 31 Zeichen", "Maximum length of the label: 31 characters"},
-    {"Die Sektion [WebServer] kann von dieser Version noch nicht \xFC" "bersetzt werden.", "This version cannot compile the section [WebServer] yet."},
     {"Maximale L\xE4nge des Zeilentextes: 253 Zeichen", "Maximum length of the line text: 253 characters"},
 };
 
