@@ -100,6 +100,16 @@ TEST_F(WebSection, DefaultHeaderOnlyBeforeTheFirstPageThatHasOne) {
                             "GRP:OG", "PGE:0x03:Bad", "W80:N", "W81:N", "LBR:0x02", "FTR:0x01"}));
 }
 
+TEST_F(WebSection, OneStartUpLinePerPageInPageOrder) {
+  (*gByteConstantTexts)["LIGHT"] = "6";
+  (*gByteConstantTexts)["UP"] = "2";
+  Compile({kPage1, "shifter(2) [LIGHT] $Licht$ pbutton(3) [UP] $Hoch$", "button(4) $Heizung$", kPage2, "none",
+           kPage3, "button(5) [UP] $Auf$"});
+  EXPECT_EQ(lines, (Lines{"if systemstart() then display(2,$ $,6,1,0);pdisplay(3,$ $,2,1,0,1);"
+                          "display(4,$ $c14,0,1,0) endif",
+                          "", "if systemstart() then display(5,$ $,2,1,0) endif"}));
+}
+
 TEST_F(WebSection, FastInitDropsTheStartUpLinesFromItsPageOn) {
   Compile({kPage1, "none", kPage2, "fastinit", kPage3, "none"});
   EXPECT_EQ(lines, Lines{""});
