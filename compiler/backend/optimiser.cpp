@@ -5,11 +5,11 @@
 #include <functional>
 #include <iostream>
 #include <limits>
-#include <queue>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "backend/dependency_order.h"
 #include "backend/object_block_counts.h"
 #include "backend/object_numbers.h"
 #include "driver/catalog.h"
@@ -35,9 +35,6 @@ constexpr int kKindDelayc = 0xfffa;
 constexpr int kKindAfter = 0x88;
 constexpr int kKindDelay = 0x4f;
 
-// A dependent that is not in the list; its number counts as 0.
-constexpr int kOutsideList = -1;
-
 // The objects of the list by id, the id being an object's position when the
 // ordering starts. An object that stands in the list twice is known by its
 // last position, as in the number map.
@@ -48,14 +45,12 @@ struct SObjectGraph {
       if (objects[id] != nullptr) idOf[objects[id]] = id;
     }
     dependents.resize(n);
-    dependedOnBy.resize(n);
     for (int id = 0; id < n; ++id) {
       if (objects[id] == nullptr) continue;
       for (const SProgramObject* d : objects[id]->dependents) {
         if (d == nullptr) break;
         const int dep = IdOf(d);
         dependents[id].push_back(dep);
-        if (dep != kOutsideList) dependedOnBy[dep].push_back(id);
       }
     }
   }
@@ -67,83 +62,8 @@ struct SObjectGraph {
 
   const ProgramObjectVector& objects;
   std::unordered_map<const SProgramObject*, int> idOf;
-  std::vector<std::vector<int>> dependents;    // up to the first null entry
-  std::vector<std::vector<int>> dependedOnBy;  // the reverse links
+  std::vector<std::vector<int>> dependents;  // up to the first null entry
 };
-
-// True when the dependents (self-references aside) form a cycle, on which
-// the dependent-first pass would never settle.
-bool HasDependencyCycle(const SObjectGraph& graph) {
-  const int n = static_cast<int>(graph.dependents.size());
-  std::vector<int> waiting(n, 0);
-  for (int id = 0; id < n; ++id) {
-    for (int dep : graph.dependents[id]) {
-      if (dep != kOutsideList && dep != id) ++waiting[dep];
-    }
-  }
-  std::vector<int> ready;
-  for (int id = 0; id < n; ++id) {
-    if (waiting[id] == 0) ready.push_back(id);
-  }
-  int done = 0;
-  while (!ready.empty()) {
-    const int id = ready.back();
-    ready.pop_back();
-    ++done;
-    for (int dep : graph.dependents[id]) {
-      if (dep != kOutsideList && dep != id && --waiting[dep] == 0) ready.push_back(dep);
-    }
-  }
-  return done != n;
-}
-
-// The dependent-first pass: scan the list from the front; an object whose
-// first dependent stands before it swaps places with that dependent, and the
-// scan goes on right behind the place it took. The result is that of the
-// plain scan, but only the places that a swap can have unsettled are looked
-// at again: the objects that depend on the one moved to the front, and the
-// place the dependent moved to. Returns the ids in their new order.
-std::vector<int> OrderBeforeDependents(const SObjectGraph& graph) {
-  const int n = static_cast<int>(graph.dependents.size());
-  if (HasDependencyCycle(graph)) InternalError(kExitInternalObjectOrder);
-
-  std::vector<int> at(n);
-  std::vector<int> pos(n);
-  for (int i = 0; i < n; ++i) at[i] = pos[i] = i;
-  auto firstDependent = [&](int id) {
-    int first = std::numeric_limits<int>::max();
-    for (int dep : graph.dependents[id]) first = std::min(first, dep == kOutsideList ? 0 : pos[dep]);
-    return first;
-  };
-
-  // An acyclic list settles within n(n-1)/2 swaps; dependents outside the
-  // list can keep two objects swapping for ever.
-  const uint64_t swapLimit = static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
-  uint64_t swaps = 0;
-  std::priority_queue<int, std::vector<int>, std::greater<int>> unsettled;
-  for (int scanEnd = 0; scanEnd < n; ++scanEnd) {
-    unsettled.push(scanEnd);
-    while (!unsettled.empty()) {
-      const int p = unsettled.top();
-      while (!unsettled.empty() && unsettled.top() == p) unsettled.pop();
-      const int moving = at[p];
-      const int s = firstDependent(moving);
-      if (s >= p) continue;
-      if (++swaps > swapLimit) InternalError(kExitInternalObjectOrder);
-      const int displaced = at[s];
-      at[s] = moving;
-      at[p] = displaced;
-      pos[moving] = s;
-      pos[displaced] = p;
-      unsettled.push(p);
-      for (int before : graph.dependedOnBy[moving]) {
-        const int q = pos[before];
-        if (q > s && q <= scanEnd) unsettled.push(q);
-      }
-    }
-  }
-  return at;
-}
 
 // A doubly linked order of ids whose labels compare like positions.
 class COrderedList {
@@ -337,7 +257,7 @@ void OptimizeProgram(ProgramObjectVector& objects) {
 
   {
     const SObjectGraph graph(objects);
-    const std::vector<int> order = PlaceEventsAndActions(graph, OrderBeforeDependents(graph));
+    const std::vector<int> order = PlaceEventsAndActions(graph, OrderBeforeDependents(graph.dependents));
     ProgramObjectVector ordered;
     ordered.reserve(order.size());
     for (int id : order) ordered.push_back(objects[id]);

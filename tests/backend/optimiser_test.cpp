@@ -384,24 +384,34 @@ TEST_F(OptimiserTest, SwappingThatNeverSettlesIsAnInternalError) {
   EXPECT_EQ(run.status, kExitInternalObjectOrder);
 }
 
-// Random acyclic graphs over a palette of kinds that every pass reacts to.
-SGraphSpec RandomGraph(std::mt19937& rng, bool withBlocks) {
+// Random acyclic graphs over a palette of kinds that every pass reacts to;
+// `backward`: most dependents stand in front of the objects they depend on.
+SGraphSpec RandomGraph(std::mt19937& rng, bool withBlocks, int maxSize = 40, bool backward = false) {
   const int palette[] = {kKindAnd,        kKindConstant,  kKindVariable, kKindInput,    kKindMessageOut,
                          kKindIf,         kKindElse,      kKindPlus,     0xfff9,        0xfffa,
                          Kind("after"),   Kind("cycle"),  Kind("write"), Kind("read"),  Kind("sendmail"),
                          Kind("display"), Kind("writeflash"), kKindGroupAddress, Kind("eibtelegramm")};
   const int paletteSize = withBlocks ? std::size(palette) : std::size(palette) - 2;
-  std::uniform_int_distribution<int> size(0, 40);
+  std::uniform_int_distribution<int> size(0, maxSize);
   const int n = size(rng);
   SGraphSpec g = PlainGraph(n);
   std::vector<int> rank = Identity(n);
-  std::shuffle(rank.begin(), rank.end(), rng);
   std::uniform_real_distribution<double> unit(0, 1);
-  const double density = unit(rng) * 0.3;
+  double density = unit(rng) * 0.3;
+  if (backward) {
+    std::reverse(rank.begin(), rank.end());
+    for (int i = 0; i + 1 < n; ++i) {
+      if (unit(rng) < 0.2) std::swap(rank[i], rank[i + 1]);
+    }
+    density = unit(rng) * 4.0 / std::max(n, 1);
+  } else {
+    std::shuffle(rank.begin(), rank.end(), rng);
+  }
   for (int i = 0; i < n; ++i) g.kinds[i] = palette[rng() % paletteSize];
   for (int a = 0; a < n; ++a) {
     for (int b = 0; b < n; ++b) {
-      if (rank[a] < rank[b] && unit(rng) < density) {
+      const bool next = backward && rank[b] == rank[a] + 1;
+      if (rank[a] < rank[b] && unit(rng) < (next ? 0.9 : density)) {
         g.dependents[a].push_back(b);
         if (unit(rng) < 0.1) g.dependents[a].push_back(b);
         if (unit(rng) < 0.7) g.inputs[b].push_back(a);
@@ -424,10 +434,12 @@ SGraphSpec RandomGraph(std::mt19937& rng, bool withBlocks) {
   return g;
 }
 
+// Small graphs of every shape, and long ones whose dependents mostly stand
+// in front (long chains carried back one swap at a time).
 TEST_F(OptimiserTest, SameResultAsPlainSwapsOnRandomGraphs) {
   std::mt19937 rng(20240611);
-  for (int round = 0; round < 500; ++round) {
-    const SGraphSpec g = RandomGraph(rng, true);
+  for (int round = 0; round < 540; ++round) {
+    const SGraphSpec g = round < 500 ? RandomGraph(rng, true) : RandomGraph(rng, true, 200, true);
 
     SBuilt expected(g);
     SetBlockCounts(g);
