@@ -13,6 +13,8 @@
 #   check      a bash script run in the temporary directory after the binary;
 #              it must exit 0 (for checks on parts of an output file);
 #              TESTS_DIR names this folder (program_file.sh reads prog.txt)
+# Every program file that the run writes (a file with OBJ: records that is
+# not an unchanged input) must also pass object_order.sh.
 # Stdout of the last run is left in the temporary directory when a case fails.
 set -u
 bin=$1
@@ -53,6 +55,12 @@ if [ -f "$case_dir/absent" ]; then
   done < "$case_dir/absent"
 fi
 tests_dir=$(cd "$(dirname "$0")" && pwd)
+# Every program file the run wrote: each object stands before its dependents.
+while IFS= read -r -d '' f; do
+  rel=${f#"$work/"}
+  cmp -s "$f" "$case_dir/input/$rel" && continue
+  bash "$tests_dir/object_order.sh" "$f" || { echo "objects of $rel stand behind their dependents"; fail=1; }
+done < <(grep -rlZ --exclude=.stdout '^OBJ:0x' "$work")
 if [ -f "$case_dir/check" ] && ! (cd "$work" && TESTS_DIR=$tests_dir bash "$case_dir/check"); then
   echo "check failed"; fail=1
 fi
