@@ -306,7 +306,7 @@ class CGroupOrder {
       if (label_[target] <= step_) Relabel(g);
       label_[id] = label_[target] - step_;
     } else {
-      if (label_[target] - label_[left] < 2) Relabel(g);
+      if (label_[target] - label_[left] < 2) MakeRoomBehind(left);
       label_[id] = label_[left] + (label_[target] - label_[left]) / 2;
     }
     prev_[id] = left;
@@ -322,6 +322,30 @@ class CGroupOrder {
     if (isEnd_[id]) return;
     isEnd_[id] = 1;
     ends_.insert(id);
+  }
+
+  // Spreads the labels of the objects from `left` on evenly, over a stretch
+  // that doubles until the gaps come to at least its length, so that
+  // inserting at one place again and again costs little; the whole group is
+  // spread when the stretch reaches the end of the labels.
+  void MakeRoomBehind(int left) {
+    int last = left;
+    uint64_t count = 1;
+    for (;;) {
+      for (uint64_t k = 0; k < count && next_[last] != -1; ++k) last = next_[last];
+      const int after = next_[last];
+      if (after == -1) break;
+      uint64_t length = 1;
+      for (int id = left; id != last; id = next_[id]) ++length;
+      const uint64_t gap = (label_[after] - label_[left]) / length;
+      if (gap >= 2 && gap >= length) {
+        uint64_t label = label_[left];
+        for (int id = left; id != after; id = next_[id], label += gap) label_[id] = label;
+        return;
+      }
+      count *= 2;
+    }
+    Relabel(group_[left]);
   }
 
   // Spreads the labels of group g evenly again; the order, and so every
