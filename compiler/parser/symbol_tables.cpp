@@ -7,6 +7,7 @@
 #include "driver/messages.h"
 #include "parser/compile_state.h"
 #include "parser/object_positions.h"
+#include "parser/scene_tables.h"
 
 namespace symbol_table_detail {
 
@@ -174,4 +175,5 @@ void ClearSymbolTables() {
   gByteConstantTexts->clear();
   gFloatConstantTexts->clear();
   gConstantObjectsByName->clear();
+  ClearSceneTables();
 }

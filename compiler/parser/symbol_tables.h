@@ -67,5 +67,6 @@ bool FindChildToken(const ParseTreeNode& node, const std::string& token, int& in
 bool FindChildKeyword(const ParseTreeNode& node, const std::string& keyword, int& index, std::string& text,
                       int& rule);
 
-// Empties every symbol table; for tests that need a fresh compile.
+// Empties every symbol table and the scene tables; for tests that need a
+// fresh compile.
 void ClearSymbolTables();

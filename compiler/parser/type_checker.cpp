@@ -11,10 +11,13 @@
 #include "language/call_type_checks.h"
 #include "language/data_types.h"
 #include "language/language_tables.h"
+#include "parser/preset_scene_check.h"
 
 namespace {
 
 STypeInfo TypeOf(const SProgramObject& object) { return {object.bitLength, object.dataType}; }
+
+constexpr int kPresetSceneKind = 149;
 
 std::string Quoted(const std::string& text) { return ": >" + text + "<"; }
 
@@ -121,6 +124,8 @@ void CTypeWalk::CheckOwnTypes(SProgramObject& o, int& position) {
                 << "\" in >" << o.name << "<\n";
     }
   }
+
+  if (o.kind == kPresetSceneKind) CheckPresetSceneArguments(o, position);
 }
 
 }  // namespace
