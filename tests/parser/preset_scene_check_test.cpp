@@ -87,21 +87,22 @@ struct SPresetCase {
 TEST_F(PresetSceneCheckTest, PairsOfValueAndFlag) {
   const std::string name = ": >presetscene - g<";
   const std::string at = "-tes Argument von : >presetscene(...)<";
-  // The scene of scene(g, a, b) with a u08 a: g, a, flag, b, flag.
-  const std::vector<SType> scene = {kU08, kB01, kU08, kB01};
+  // scene(g, a, b) with an 8-bit address g and u08 values a and b: g, the
+  // bit-length constant 4, a, a flag, b, a flag.
+  const std::vector<SType> scene = {kU08, kU08, kB01, kU08, kB01};
   const SPresetCase cases[] = {
-      {"one pair", scene, {kU08, kB01, kB01, kB01}, "ok"},
-      {"two pairs", {kU08, kU08, kB01, kU08, kB01}, {kU08, kB01, kU08, kB01, kU08, kB01}, "ok"},
+      {"one pair", scene, {kU08, kB01, kU08, kB01}, "ok"},
+      {"two pairs", scene, {kU08, kB01, kU08, kB01, kU08, kB01}, "ok"},
       {"three arguments compare nothing", scene, {kU08, kB01}, "ok"},
-      {"untyped scene argument matches anything", {kU08, kNone, kU08}, {kU08, kB01, kU08, kB01}, "ok"},
-      {"flag of another type", scene, {kU08, kB01, kB01, kU08}, "96 4" + std::string("-tes Argument von ") + name +
-                                                                  " muss b01-Typ sein"},
-      {"value unlike the scene's", scene, {kU08, kB01, kU08, kB01}, "97 " + kNoMatch + name + " 4" + at},
-      {"missing flag", scene, {kU08, kB01, kB01}, "95 Zu wenig Argumente in " + name + " 5" + at},
-      {"more arguments than the scene",
-       {kU08, kB01},
-       {kU08, kB01, kB01, kB01},
-       "97 Zu viele Argumente in presetscene() - passt nicht zu scene()" + name + " 6" + at},
+      {"untyped scene argument matches anything", {kU08, kNone, kB01}, {kU08, kB01, kB01, kB01}, "ok"},
+      {"flag of another type", scene, {kU08, kB01, kU08, kU08},
+       "96 4" + std::string("-tes Argument von ") + name + " muss b01-Typ sein"},
+      {"value unlike the scene's", scene, {kU08, kB01, kB01, kB01}, "97 " + kNoMatch + name + " 4" + at},
+      {"second value unlike the scene's", scene, {kU08, kB01, kU08, kB01, kB01, kB01},
+       "97 " + kNoMatch + name + " 6" + at},
+      {"missing flag", scene, {kU08, kB01, kU08}, "95 Zu wenig Argumente in " + name + " 5" + at},
+      {"more arguments than the scene", {kU08, kU08, kB01}, {kU08, kB01, kU08, kB01, kU08},
+       "97 Zu viele Argumente in presetscene() - passt nicht zu scene()" + name + " 7" + at},
   };
   for (const SPresetCase& c : cases) {
     ClearSceneTables();
