@@ -16,6 +16,28 @@ extern bool gCompileLineIsExpanded;  // the origin line is negative: a [Macros] 
 extern std::string gCompileFile;     // the origin's file
 extern int gCompileStatementIndex;   // index of the line within the section
 
+// The statement whose tree is being walked: its text and the root of the
+// tree parsed from it (null where unknown). A macro call inside the
+// statement is handed to the expander as it stands in this text.
+struct SCompiledStatement {
+  const char* text = nullptr;
+  const ParseTreeNode* root = nullptr;
+};
+extern SCompiledStatement gCompiledStatement;
+
+// Makes {text, root} the statement being compiled until the end of the
+// scope, then restores the one before (macro lines nest inside statements).
+class CCompiledStatementScope {
+ public:
+  CCompiledStatementScope(const char* text, const ParseTreeNode* root);
+  ~CCompiledStatementScope();
+  CCompiledStatementScope(const CCompiledStatementScope&) = delete;
+  CCompiledStatementScope& operator=(const CCompiledStatementScope&) = delete;
+
+ private:
+  SCompiledStatement previous_;
+};
+
 // Compiles the lines of the [Kelbox] section. False when the configuration
 // has no such section. Every error is reported with its source position and
 // ends the process.
@@ -28,5 +50,6 @@ bool CompileProgramSection(const std::vector<std::string>& lines, ProgramObjectV
 bool CompileStatementList(const std::vector<std::string>& list, ProgramObjectVector& objects);
 
 // Compiles the one tree of a fully parsed line at top level; object 0, the
-// constant "0", is created first when `objects` is empty.
-void CompileParseTree(const ParseResult& parsed, ProgramObjectVector& objects);
+// constant "0", is created first when `objects` is empty. `text` is the line
+// that was parsed (null where the caller does not have it).
+void CompileParseTree(const ParseResult& parsed, ProgramObjectVector& objects, const char* text = nullptr);

@@ -20,9 +20,20 @@ SProgramObject* NewZeroConstant() {
 
 }  // namespace
 
-void CompileParseTree(const ParseResult& parsed, ProgramObjectVector& objects) {
+SCompiledStatement gCompiledStatement;
+
+CCompiledStatementScope::CCompiledStatementScope(const char* text, const ParseTreeNode* root)
+    : previous_(gCompiledStatement) {
+  gCompiledStatement.text = text;
+  gCompiledStatement.root = root;
+}
+
+CCompiledStatementScope::~CCompiledStatementScope() { gCompiledStatement = previous_; }
+
+void CompileParseTree(const ParseResult& parsed, ProgramObjectVector& objects, const char* text) {
   if (objects.empty()) objects.push_back(NewZeroConstant());
   if (parsed.trees.empty()) return;
+  const CCompiledStatementScope statement(text, &parsed.trees.front());
   SWalkContext topLevel;  // parent kind 0xffff, parent object 0, no flags, no target, no gate
   CompileTreeNode(parsed.trees.front(), objects, topLevel);
 }

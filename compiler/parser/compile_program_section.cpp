@@ -90,7 +90,7 @@ bool CompileProgramSection(const std::vector<std::string>& lines, ProgramObjectV
     try {
       ParseResult parsed = ParseStatementLine(line);
       if (!parsed.full) ReportUnparsedLine(line, parsed, origin, lengths);
-      CompileParseTree(parsed, objects);
+      CompileParseTree(parsed, objects, line.c_str());
     } catch (const NMeldungen::CSyntaxError& e) {
       ReportMessage(e, true, line, origin);
     } catch (const NMeldungen::CRuntimeError& e) {

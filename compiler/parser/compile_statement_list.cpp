@@ -22,7 +22,7 @@ bool CompileStatementList(const std::vector<std::string>& list, ProgramObjectVec
     try {
       ParseResult parsed = ParseStatementLine(text);
       if (!parsed.full) InternalError(kGeneratedLineDoesNotParse);
-      CompileParseTree(parsed, objects);
+      CompileParseTree(parsed, objects, text.c_str());
     } catch (const NMeldungen::CSyntaxError&) {
       InternalError(kGeneratedLineSyntaxError);
     } catch (const NMeldungen::CRuntimeError& e) {

@@ -240,3 +240,15 @@ ParseResult ParseStatementLine(const char* text) {
   result.full = result.match && *result.stop == '\0';
   return result;
 }
+
+std::vector<PositionTreeNode> ParseStatementPositions(const char* text) {
+  const size_t length = std::strlen(text);
+  if (TooDeepAt(text, length) >= 0) return {};
+  namespace sp = boost::spirit::classic;
+  auto result = sp::ast_parse(text, text + length, Grammar(), sp::space_p,
+                              sp::node_iter_data_factory<sp::nil_t>());
+  const char* stop = result.stop;
+  while (*stop != '\0' && std::isspace(static_cast<unsigned char>(*stop))) ++stop;
+  if (!result.match || *stop != '\0') return {};
+  return std::move(result.trees);
+}

@@ -31,6 +31,14 @@ constexpr int kMaxStatementOperators = 1000;
 ParseResult ParseStatementLine(const char* text);
 inline ParseResult ParseStatementLine(const std::string& text) { return ParseStatementLine(text.c_str()); }
 
+// The same parse with nodes that keep their place in the line instead of a
+// copy of their text: value.begin() and value.end() point into `text`. The
+// trees have the shape of ParseStatementLine's. Empty when the line does not
+// parse whole.
+using PositionTreeNode = boost::spirit::classic::tree_node<
+    boost::spirit::classic::node_iter_data<const char*, boost::spirit::classic::nil_t>>;
+std::vector<PositionTreeNode> ParseStatementPositions(const char* text);
+
 // Node helpers for the tree walker and its tests.
 inline int NodeRule(const ParseTreeNode& node) { return static_cast<int>(node.value.id().to_long()); }
 inline std::string NodeText(const ParseTreeNode& node) {

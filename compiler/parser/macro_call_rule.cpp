@@ -1,0 +1,64 @@
+// A call inside a statement whose name is no built-in function: the call of
+// a macro function, expanded and compiled in place of the call.
+#include "driver/catalog.h"
+#include "driver/exit_codes.h"
+#include "driver/messages.h"
+#include "parser/call_families.h"
+#include "parser/compile_drivers.h"
+#include "parser/compile_state.h"
+#include "parser/macro_call_text.h"
+#include "preproc/macro_call_lines.h"
+#include "preproc/macro_log_files.h"
+
+namespace {
+
+const char* const kNoValueInMacro =
+    "Entweder fehlt \":return\" oder letzte Makro-Zeile enth\xE4lt keine Anweisung im Makro";
+const char* const kEndOfExpansion = "\n// -------------- End of expansion ------------\n";
+
+bool IsBlankLine(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
+}  // namespace
+
+void CompileMacroCall(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                      std::string& text) {
+  std::vector<std::string> lines;
+  int valueIndex = -1;
+  const SLineOrigin position{gCompileLine, gCompileFile};
+  if (!ExpandMacrosInLine(MacroCallText(node), lines, position, valueIndex)) {
+    throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Funktion unbekannt"), kExitUnknownFunction);
+  }
+  // `text` holds the call's name in lower case.
+  text = "Mak:" + text + "==>";
+  const size_t objectsBefore = objects.size();
+  ++gMacroFunctionExpansions;
+  gCompilePhase = kPhaseMacroFunction;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const ParseResult parsed = ParseStatementLine(line);
+    AddExpandedFunction(line);
+    if (!parsed.full) {
+      throw NMeldungen::CSyntaxError(
+          gCatalog.TranslateSyntax("Makro genieriert ung\xFCltigen Code") + " >" + line + "<", kExitUnknownFunction);
+    }
+    if (parsed.trees.empty()) continue;
+    const CCompiledStatementScope statement(line.c_str(), &parsed.trees.front());
+    if (static_cast<int>(i) != valueIndex) {
+      // A line of its own: a statement at top level inside the call's branch.
+      SWalkContext own;
+      own.gateIndex = context.gateIndex;
+      CompileTreeNode(parsed.trees.front(), objects, own);
+      continue;
+    }
+    if (IsBlankLine(line) && context.parentKind != kKindUnassigned) {
+      throw NMeldungen::CRuntimeError(gCatalog.TranslateTypes(kNoValueInMacro), kExitUnknownFunction);
+    }
+    // The value line takes the call's place under its parent.
+    text += CompileTreeNode(parsed.trees.front(), objects, context);
+  }
+  if (objects.size() <= objectsBefore) {
+    throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax(kNoValueInMacro), kExitUnknownFunction);
+  }
+  if (--gMacroFunctionExpansions == 0) gCompilePhase = kPhaseUserProgram;
+  AddExpandedFunction(kEndOfExpansion);
+}

@@ -1,0 +1,14 @@
+// The text of a macro call inside a statement, as the expander receives it.
+#pragma once
+
+#include <string>
+
+#include "parser/grammar.h"
+
+// The call `node` (rule 5) exactly as it stands in the statement being
+// compiled (gCompiledStatement): its name, then from its "(" to its closing
+// parenthesis, arguments with their own parentheses, operators and blanks
+// (blanks between the name and "(" are left out: the statement grammar
+// takes them, the expander would not). Where the
+// call cannot be found in that text, its canonical FormatExpressionText.
+std::string MacroCallText(const ParseTreeNode& node);
