@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr std::size_t kHeapStep = std::size_t{256} << 20;  // virtual: pages are backed when touched
+constexpr std::size_t kHeapStep = std::size_t{1} << 30;  // address space: pages are backed when touched
 constexpr std::size_t kLargestHeapBlock = std::size_t{32} << 20;
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
@@ -27,7 +28,7 @@ void PrepareProgramHeap() {
 #ifndef KELCOMP_FOREIGN_ALLOCATOR
   // Blocks up to 32 MB come from the heap, not from a mapping of their own.
   if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock)) != 1) return;
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kHeapStep * 4 - 1));
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
   mallopt(M_TOP_PAD, static_cast<int>(kHeapStep));
   const auto first = reinterpret_cast<std::uintptr_t>(sbrk(0));
   // One block larger than the free top of the heap makes it grow by a step

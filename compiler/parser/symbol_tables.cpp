@@ -39,7 +39,10 @@ constexpr int kVariableRedefinedCode = 35;
 
 void DefineSymbolObject(const std::string& name, ProgramObjectVector& objects, int kind, int dataType,
                         int bitLength, bool mayCreate, int /*position: always append*/) {
-  if (gImportedAddresses.count(name) != 0) return;
+  // One search finds the name or the place where it goes.
+  SymbolTable& table = gImportedAddresses;
+  const auto slot = table.lower_bound(name);
+  if (slot != table.end() && slot->first == name) return;
   if (!mayCreate) {
     throw NMeldungen::CSyntaxError(
         gCatalog.TranslateSyntax("EIB-Adresse nicht bekannt. \xDC" "berpr\xFC" "fen Sie den ETS Export oder die "
@@ -48,7 +51,7 @@ void DefineSymbolObject(const std::string& name, ProgramObjectVector& objects, i
   }
   SProgramObject* object = new SProgramObject;
   objects.push_back(object);
-  gImportedAddresses[name] = object;
+  table.emplace_hint(slot, name, object);
   object->name = name;
   object->MergeDataType(bitLength, dataType);
   object->kind = kind;
