@@ -4,16 +4,16 @@
 # n statements in [Kelbox] and the m group addresses that `esf` (an ESF
 # export) declares. The statements mix literal assignments of several types,
 # copies, reads of the group addresses, operators (arithmetic, logic,
-# comparisons, unary), if/then/else statements, timed functions (after,
-# delay) and clock functions (wtime, hour); operands are always earlier
-# variables of matching types, so every line compiles. With `lib` set, the
-# macro library `lib` is written and named in [MacroLibs], and [Macros] holds
-# one call for every 100 statements. `lines` receives the statement lines
-# alone, each macro call as the statement it expands to (the parse-only
-# baseline). Own Park-Miller generator: same output on every awk.
-# unique=1 gives every literal a new value (each one becomes its own
-# constant) and reads each group address once, first: the largest-program
-# case.
+# comparisons, unary), if/then/else statements, bus functions (write, read),
+# timed functions (after, delay) and clock functions (wtime, hour); operands
+# are always earlier variables of matching types, so every line compiles.
+# With `lib` set, the macro library `lib` is written and named in
+# [MacroLibs], and [Macros] holds one call for every 100 statements.
+# `lines` receives the statement lines alone, each macro call as the
+# statement it expands to (the parse-only baseline). Own Park-Miller
+# generator: same output on every awk. unique=1 gives every literal a new
+# value (each one becomes its own constant) and reads each group address
+# once, first: the largest-program case.
 function rnd(k) { state = (state * 16807) % 2147483647; return state % k }
 function addr(i) { return int(i / 2048) % 16 "/" int(i / 256) % 8 "/" i % 256 }
 # A literal of type t.
@@ -123,6 +123,14 @@ BEGIN {
           if (rnd(2) == 0) line = sprintf("if %s then %s = %s else %s = %s endif", cond, target, literal(t), target, pick(t))
           else line = sprintf("if %s then %s = %s endif", cond, target, pick(t))
         }
+      } else if (r < 91) {
+        # Bus functions: a write of a 1-bit value or a read request to an
+        # imported address.
+        if (m > 0) {
+          k = rnd(m)
+          if (count["b01"] > 0 && rnd(3) > 0) line = sprintf("write(\"G%d-%s\", %s)", k, addr(k), pick("b01"))
+          else line = sprintf("read(\"G%d-%s\")", k, addr(k))
+        }
       } else if (r < 94) {
         if (count["b01"] > 0 && count["u64"] > 0) {
           line = sprintf("v%d = %s(%s, %s)", i, rnd(2) ? "after" : "delay", pick("b01"), pick("u64"))
@@ -139,8 +147,8 @@ BEGIN {
         typeOf[i] = t; define(i, t, 1)
       }
     }
-    # Every statement but a branch defines its v<i>.
-    if (substr(line, 1, 3) != "if ") names[defined++] = i
+    # Every statement but a branch or a bus call defines its v<i>.
+    if (substr(line, 1, 1) == "v") names[defined++] = i
     print line > cfg
     print line > lines
   }
