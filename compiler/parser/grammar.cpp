@@ -8,6 +8,8 @@
 #include <boost/spirit/include/classic_core.hpp>
 #include <boost/spirit/include/classic_directives.hpp>
 
+#include "parser/memo_parser.h"
+
 namespace NKelcomp {
 
 namespace sp = boost::spirit::classic;
@@ -111,9 +113,11 @@ struct SGrammatik : sp::grammar<SGrammatik> {
                                         str_p("=>") | str_p("<") | str_p(">")] >>
                             sum);
       andExpression = comparison >> *(root_node_d[as_lower_d[str_p("and") | str_p("&&")]] >> comparison);
-      expression = (andExpression >>
-                    *(root_node_d[as_lower_d[str_p("or") | str_p("xor") | str_p("||")]] >> andExpression)) -
-                   ifElseWithoutEndif - ifWithoutEndif;
+      // Memorised: tried at the same place by calls, brackets and the if
+      // rules below (see memo_parser.h), as are the if rules and blocks.
+      expression = Memo<ScannerT>(
+          (andExpression >> *(root_node_d[as_lower_d[str_p("or") | str_p("xor") | str_p("||")]] >> andExpression)) -
+          ifElseWithoutEndif - ifWithoutEndif);
       assignment = +(identifier | dollarName | underscoreName) >> root_node_d[ch_p('=')] >> expression >>
                    *comment;
       statement = *comment >>
@@ -146,13 +150,13 @@ struct SGrammatik : sp::grammar<SGrammatik> {
                         no_node_d[ch_p('0')] >> no_node_d[ch_p('0')])];
       dottedQuad = lexeme_d[leaf_node_d[+digit_p >> ch_p('.') >> +digit_p >> ch_p('.') >> +digit_p >>
                                         ch_p('.') >> +digit_p]];
-      ifElseWithoutEndif = (root_node_d[as_lower_d[str_p("if")]] >> expression >>
-                            no_node_d[as_lower_d[str_p("then")]] >> block >> no_node_d[as_lower_d[str_p("else")]] >>
-                            block) |
-                           ifWithoutEndif;
-      ifWithoutEndif =
-          root_node_d[as_lower_d[str_p("if")]] >> expression >> no_node_d[as_lower_d[str_p("then")]] >> block;
-      block = confix_p(ch_p('{'), statementList, ch_p('}')) | statementList;
+      ifElseWithoutEndif = Memo<ScannerT>((root_node_d[as_lower_d[str_p("if")]] >> expression >>
+                                           no_node_d[as_lower_d[str_p("then")]] >> block >>
+                                           no_node_d[as_lower_d[str_p("else")]] >> block) |
+                                          ifWithoutEndif);
+      ifWithoutEndif = Memo<ScannerT>(root_node_d[as_lower_d[str_p("if")]] >> expression >>
+                                      no_node_d[as_lower_d[str_p("then")]] >> block);
+      block = Memo<ScannerT>(confix_p(ch_p('{'), statementList, ch_p('}')) | statementList);
       shortHex = lexeme_d[leaf_node_d[str_p("0x") >> xdigit_p >> !xdigit_p]];
       typedHex = lexeme_d[leaf_node_d[str_p("0x") >> +xdigit_p >> ch_p('u') >> digit_p >> digit_p]];
       underscoreName = lexeme_d[leaf_node_d[str_p("__") >> *(alnum_p | ch_p('_'))]];
@@ -234,6 +238,7 @@ ParseResult ParseStatementLine(const char* text) {
     refused.length = 0;
     return refused;
   }
+  ++NKelcomp::CurrentParseNumber();
   ParseResult result = boost::spirit::classic::ast_parse(text, Grammar(), boost::spirit::classic::space_p);
   // The parser leaves blanks after the last token unconsumed.
   while (*result.stop != '\0' && std::isspace(static_cast<unsigned char>(*result.stop))) ++result.stop;

@@ -1,0 +1,89 @@
+// Packrat memory for the statement grammar: remembers, for one parse, what a
+// parser did at each start position. The grammar's alternatives and its
+// "expression but not an if statement" test try the same rule at the same
+// place again and again; without the memory a short line of nested calls and
+// ifs takes time exponential in its nesting.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+#include <boost/spirit/include/classic_core.hpp>
+
+namespace NKelcomp {
+
+// Number of the parse under way; every new parse makes the memories of the
+// previous one stale.
+inline std::uint64_t& CurrentParseNumber() {
+  static std::uint64_t number = 0;
+  return number;
+}
+
+// Parses like its subject. A failure is remembered at once with the position
+// it left the scanner at, so a repeated try fails the same way without
+// work. A success is remembered with its length and end; its trees are kept
+// only when the same place is parsed a second time, so lines without repeated
+// tries pay no tree copies.
+template <typename ScannerT, typename SubjectT>
+struct SMemoParser
+    : boost::spirit::classic::unary<SubjectT, boost::spirit::classic::parser<SMemoParser<ScannerT, SubjectT>>> {
+  using Base = boost::spirit::classic::unary<SubjectT, boost::spirit::classic::parser<SMemoParser<ScannerT, SubjectT>>>;
+  using Iterator = typename ScannerT::iterator_t;
+  using Match = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
+
+  explicit SMemoParser(const SubjectT& subject) : Base(subject) {}
+
+  Match parse(const ScannerT& scan) const {
+    if (parseNumber_ != CurrentParseNumber()) {
+      entries_.clear();
+      parseNumber_ = CurrentParseNumber();
+    }
+    const Iterator start = scan.first;
+    auto found = entries_.find(start);
+    if (found == entries_.end()) {
+      Match hit = this->subject().parse(scan);
+      SEntry entry;
+      entry.matched = static_cast<bool>(hit);
+      entry.length = hit.length();
+      entry.end = scan.first;
+      entries_.emplace(start, std::move(entry));
+      return hit;
+    }
+    // Element references stay valid while nested parses add entries.
+    SEntry& entry = found->second;
+    if (!entry.matched) {
+      scan.first = entry.end;
+      return scan.no_match();
+    }
+    if (!entry.treesKept) {
+      Match hit = this->subject().parse(scan);
+      entry.trees = hit.trees;
+      entry.treesKept = true;
+      return hit;
+    }
+    scan.first = entry.end;
+    Match hit(static_cast<std::size_t>(entry.length));
+    hit.trees = entry.trees;
+    return hit;
+  }
+
+ private:
+  struct SEntry {
+    bool matched = false;
+    bool treesKept = false;
+    std::ptrdiff_t length = 0;
+    Iterator end{};
+    typename Match::container_t trees;
+  };
+
+  mutable std::unordered_map<Iterator, SEntry> entries_;
+  mutable std::uint64_t parseNumber_ = 0;
+};
+
+template <typename ScannerT, typename SubjectT>
+SMemoParser<ScannerT, SubjectT> Memo(const SubjectT& subject) {
+  return SMemoParser<ScannerT, SubjectT>(subject);
+}
+
+}  // namespace NKelcomp
