@@ -220,6 +220,21 @@ long TooDeepAt(const char* text, size_t length) {
   return -1;
 }
 
+// The skipper of the statement grammar: a whole run of blanks (isspace in the
+// C locale) in one step. Skipping blank by blank builds and drops a tree node
+// per blank, and every token tried after a long run of blanks skips it anew.
+struct SBlankRun : boost::spirit::classic::parser<SBlankRun> {
+  template <typename ScannerT>
+  typename boost::spirit::classic::parser_result<SBlankRun, ScannerT>::type parse(const ScannerT& scan) const {
+    bool skipped = false;
+    while (!scan.at_end() && std::isspace(static_cast<unsigned char>(*scan))) {
+      ++scan.first;
+      skipped = true;
+    }
+    return skipped ? scan.empty_match() : scan.no_match();
+  }
+};
+
 const NKelcomp::SGrammatik& Grammar() {
   static const NKelcomp::SGrammatik grammar;
   return grammar;
@@ -239,7 +254,7 @@ ParseResult ParseStatementLine(const char* text) {
     return refused;
   }
   ++NKelcomp::CurrentParseNumber();
-  ParseResult result = boost::spirit::classic::ast_parse(text, Grammar(), boost::spirit::classic::space_p);
+  ParseResult result = boost::spirit::classic::ast_parse(text, Grammar(), SBlankRun());
   // The parser leaves blanks after the last token unconsumed.
   while (*result.stop != '\0' && std::isspace(static_cast<unsigned char>(*result.stop))) ++result.stop;
   result.full = result.match && *result.stop == '\0';
