@@ -64,11 +64,6 @@ bool BindLocalPort(SRunState& state) {
   return ::bind(state.socket, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
 }
 
-void SendRequest(SRunState& state, int length) {
-  ::sendto(state.socket, state.sendBuffer, size_t(length), 0,
-           reinterpret_cast<const sockaddr*>(&state.destination), sizeof state.destination);
-}
-
 namespace {
 
 long long MonotonicMs() {
@@ -77,7 +72,42 @@ long long MonotonicMs() {
   return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
+void SendOnSocket(SRunState& state, int length) {
+  ::sendto(state.socket, state.sendBuffer, size_t(length), 0,
+           reinterpret_cast<const sockaddr*>(&state.destination), sizeof state.destination);
+}
+
+long ReceiveOnSocket(SRunState& state, int waitMs, sockaddr_in& from) {
+  const long long deadline = MonotonicMs() + waitMs;
+  for (;;) {
+    long long remaining = deadline - MonotonicMs();
+    if (remaining < 0) remaining = 0;
+    pollfd ready = {state.socket, POLLIN, 0};
+    int polled = ::poll(&ready, 1, int(remaining));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return -1;
+
+    socklen_t fromLength = sizeof from;
+    ssize_t length = ::recvfrom(state.socket, state.receiveBuffer, sizeof state.receiveBuffer,
+                                MSG_TRUNC | MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (length < 0) {
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      return -1;
+    }
+    return long(length);
+  }
+}
+
+const SDatagramTransport kSocketTransport = {SendOnSocket, ReceiveOnSocket};
+const SDatagramTransport* gTransport = &kSocketTransport;
+
 }  // namespace
+
+void SetDatagramTransport(const SDatagramTransport* transport) {
+  gTransport = transport != nullptr ? transport : &kSocketTransport;
+}
+
+void SendRequest(SRunState& state, int length) { gTransport->Send(state, length); }
 
 int ReceiveReply(SRunState& state, EReceiveSender sender) {
   // The time-out is one deadline for the whole call: dropped datagrams do not extend it.
@@ -86,19 +116,10 @@ int ReceiveReply(SRunState& state, EReceiveSender sender) {
     std::memset(state.receiveBuffer, 0, sizeof state.receiveBuffer);
     long long remaining = deadline - MonotonicMs();
     if (remaining < 0) remaining = 0;
-    pollfd ready = {state.socket, POLLIN, 0};
-    int polled = ::poll(&ready, 1, int(remaining));
-    if (polled < 0 && errno == EINTR) continue;
-    if (polled <= 0) return -1;
-
     sockaddr_in from;
-    socklen_t fromLength = sizeof from;
-    ssize_t length = ::recvfrom(state.socket, state.receiveBuffer, sizeof state.receiveBuffer,
-                                MSG_TRUNC | MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
-    if (length < 0) {
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-      return -1;
-    }
+    std::memset(&from, 0, sizeof from);
+    const long length = gTransport->Receive(state, int(remaining), from);
+    if (length < 0) return -1;
     bool fromKelbox = from.sin_family == AF_INET && from.sin_addr.s_addr == state.destination.sin_addr.s_addr;
     if (sender == eSenderOfRun && !state.broadcast && !fromKelbox) continue;  // not our Kelbox
     if (length > kReceiveBufferSize) {

@@ -69,6 +69,9 @@ bool ConvertAddress(const char* text, in_addr& address);
 [[noreturn]] void WriteStatusFile(SRunState& state, ETransferResult result);
 // Writes the outcome and ends the process with the given status.
 [[noreturn]] void EndRun(SRunState& state, ETransferResult result, int exitStatus);
+// Called by EndRun after the status file is written, in place of ending the
+// process (the fuzz harness unwinds back to itself); nullptr: none.
+void SetRunEndHook(void (*hook)(int exitStatus));
 // Rewrites the status file with "%3.2f%%\n".
 void WriteTransferProgress(const SRunState& state, double percent);
 
@@ -82,6 +85,18 @@ bool BindLocalPort(SRunState& state);
 
 // Sends the first length bytes of the send buffer to the destination.
 void SendRequest(SRunState& state, int length);
+
+// What SendRequest and ReceiveReply use to move datagrams: the socket, unless
+// the fuzz harness serves the datagrams from memory.
+struct SDatagramTransport {
+  void (*Send)(SRunState& state, int length);
+  // Waits at most waitMs for one datagram, copies what fits into the receive
+  // buffer and returns the datagram's full length with its sender in from;
+  // -1 when none came or receiving failed.
+  long (*Receive)(SRunState& state, int waitMs, sockaddr_in& from);
+};
+// nullptr: the socket again.
+void SetDatagramTransport(const SDatagramTransport* transport);
 
 enum EReceiveSender {
   eSenderOfRun,   // the Kelbox address; for broadcast runs any sender, who becomes the destination

@@ -9,6 +9,14 @@
 
 namespace NKelnet {
 
+namespace {
+
+void (*gRunEndHook)(int exitStatus) = nullptr;
+
+}  // namespace
+
+void SetRunEndHook(void (*hook)(int exitStatus)) { gRunEndHook = hook; }
+
 void EndRun(SRunState& state, ETransferResult result, int exitStatus) {
   if (state.stPathFileKelnet[0] != '\0') {
     // An outcome that cannot be recorded leaves the exit status unchanged.
@@ -18,6 +26,7 @@ void EndRun(SRunState& state, ETransferResult result, int exitStatus) {
     }
   }
   std::fflush(stdout);
+  if (gRunEndHook != nullptr) gRunEndHook(exitStatus);
   std::exit(exitStatus);
 }
 
