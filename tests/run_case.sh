@@ -10,6 +10,9 @@
 #   absent     names of files that must not exist afterwards, one per line
 #   env        VAR=value lines added to the environment
 #   setup      a bash script run in the temporary directory before the binary
+#   limits     ulimit options for the binary's run, on one line (e.g. "-f 4");
+#              SIGXFSZ is ignored, so a write past a file-size limit fails
+#              as on a full disk instead of ending the process
 #   check      a bash script run in the temporary directory after the binary;
 #              it must exit 0 (for checks on parts of an output file);
 #              TESTS_DIR names this folder (program_file.sh reads prog.txt)
@@ -31,7 +34,10 @@ if [ -f "$case_dir/env" ]; then
 fi
 if [ -f "$case_dir/setup" ]; then (cd "$work" && bash "$case_dir/setup") || { echo "setup failed"; exit 1; }; fi
 
-(cd "$work" && env ${envs[@]+"${envs[@]}"} "$bin" ${args[@]+"${args[@]}"} > "$work/.stdout" < /dev/null)
+limits=()
+[ -f "$case_dir/limits" ] && read -r -a limits < "$case_dir/limits"
+(cd "$work" && if [ ${#limits[@]} -gt 0 ]; then trap '' XFSZ; ulimit "${limits[@]}" || exit 125; fi &&
+  env ${envs[@]+"${envs[@]}"} "$bin" ${args[@]+"${args[@]}"} > "$work/.stdout" < /dev/null)
 status=$?
 want=0
 [ -f "$case_dir/status" ] && want=$(tr -d ' \n' < "$case_dir/status")
