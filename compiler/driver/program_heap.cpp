@@ -16,6 +16,7 @@
 #endif
 #endif
 
+#ifndef KELCOMP_FOREIGN_ALLOCATOR
 namespace {
 
 constexpr std::size_t kHeapStep = std::size_t{1} << 30;  // address space: pages are backed when touched
@@ -23,6 +24,7 @@ constexpr std::size_t kLargestHeapBlock = std::size_t{32} << 20;
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
 }  // namespace
+#endif
 
 void PrepareProgramHeap() {
 #ifndef KELCOMP_FOREIGN_ALLOCATOR

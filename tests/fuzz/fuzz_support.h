@@ -14,6 +14,7 @@
 #include "driver/error_exits.h"
 #include "driver/settings.h"
 #include "parser/program_object.h"
+#include "preproc/source_position.h"
 
 namespace fuzz_support {
 
@@ -63,6 +64,21 @@ inline std::vector<std::string> SplitLines(const uint8_t* data, size_t size) {
   }
   if (!line.empty()) lines.push_back(line);
   return lines;
+}
+
+// Every line its own physical line of cfg.txt, as the section drivers expect
+// their origins and lengths.
+inline void OneOriginPerLine(const std::vector<std::string>& lines, std::vector<SLineOrigin>& origins,
+                             PhysicalLineLengths& lengths) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SLineOrigin origin;
+    origin.line = static_cast<int32_t>(i);
+    origin.file = "cfg.txt";
+    origin.lengthIndex = static_cast<int32_t>(i);
+    origin.lengthCount = 1;
+    origins.push_back(origin);
+    lengths.push_back(static_cast<uint32_t>(lines[i].size()));
+  }
 }
 
 }  // namespace fuzz_support

@@ -30,15 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines = fuzz_support::SplitLines(data, size);
   std::vector<SLineOrigin> origins;
   PhysicalLineLengths lengths;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    SLineOrigin origin;
-    origin.line = static_cast<int32_t>(i);
-    origin.file = "cfg.txt";
-    origin.lengthIndex = static_cast<int32_t>(i);
-    origin.lengthCount = 1;
-    origins.push_back(origin);
-    lengths.push_back(static_cast<uint32_t>(lines[i].size()));
-  }
+  fuzz_support::OneOriginPerLine(lines, origins, lengths);
   ResetWebServerState();
   SeedConstants();
   std::vector<std::string> records;
