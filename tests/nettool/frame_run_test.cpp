@@ -232,4 +232,33 @@ TEST(KelnetRun, DatagramLongerThanTheBufferMatchesNoReply) {
   EXPECT_EQ(run.status, 0);
 }
 
+// Hostile answers to the availability check: only a whole reply counts, and
+// a second copy of it changes nothing.
+TEST(KelnetRun, TruncatedGarbageAndDuplicatedReplies) {
+  const struct {
+    const char* what;
+    std::vector<Bytes> replies;
+    const char* stdoutText;
+  } cases[] = {
+      {"empty", {Bytes{}}, "Kelbox 127.0.0.20 wurde nicht gefunden.\n"},
+      {"truncated", {HexBytes("80 0A")}, "Kelbox 127.0.0.20 wurde nicht gefunden.\n"},
+      {"garbage", {HexBytes("FF 13 37 00 42 42 42")}, "Kelbox 127.0.0.20 wurde nicht gefunden.\n"},
+      {"duplicated", {HexBytes("80 0A 00 00"), HexBytes("80 0A 00 00")}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeController fake(20, [&](const Datagram&, size_t index) {
+      std::vector<Reply> out;
+      if (index == 0)
+        for (const Bytes& bytes : c.replies) out.emplace_back(bytes);
+      return out;
+    });
+    TempDir dir;
+    KelnetRun run = RunKelnet({"-a", fake.Address()}, dir.path(), fake.Address());
+    EXPECT_EQ(run.stdoutText, c.stdoutText);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kOk);
+  }
+}
+
 }  // namespace
