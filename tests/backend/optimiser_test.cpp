@@ -23,7 +23,7 @@ int Kind(const std::string& name) { return gFunctionIdByName.at(name); }
 
 // A program graph as plain data: kinds and links by object index, the list
 // order being the index order. -1 in a dependent list stands for a null entry.
-struct SGraphSpec {
+struct SGraphShape {
   std::vector<int> kinds;
   std::vector<std::vector<int>> dependents;
   std::vector<std::vector<int>> inputs;
@@ -33,8 +33,8 @@ struct SGraphSpec {
   int webCode = 0;
 };
 
-SGraphSpec PlainGraph(int n, int kind = kKindAnd) {
-  SGraphSpec g;
+SGraphShape PlainGraph(int n, int kind = kKindAnd) {
+  SGraphShape g;
   g.kinds.assign(n, kind);
   g.dependents.resize(n);
   g.inputs.resize(n);
@@ -42,12 +42,12 @@ SGraphSpec PlainGraph(int n, int kind = kKindAnd) {
   return g;
 }
 
-// The objects of one spec, with their list.
+// The objects of one graph shape, with their list.
 struct SBuilt {
   std::deque<SProgramObject> pool;
   ProgramObjectVector list;
 
-  explicit SBuilt(const SGraphSpec& g) {
+  explicit SBuilt(const SGraphShape& g) {
     const int n = static_cast<int>(g.kinds.size());
     pool.resize(n);
     auto at = [&](int i) { return i < 0 ? nullptr : &pool[i]; };
@@ -73,7 +73,7 @@ struct SBuilt {
   }
 };
 
-void SetBlockCounts(const SGraphSpec& g) {
+void SetBlockCounts(const SGraphShape& g) {
   gObjectsAfterImport = g.imported;
   gObjectsAfterWebSection = g.webSection;
   gObjectsAfterWebCode = g.webCode;
@@ -203,7 +203,7 @@ class OptimiserTest : public testing::Test {
   }
 
   // Orders a fresh copy of `g`; returns the ids in their final order.
-  std::vector<int> Run(const SGraphSpec& g) {
+  std::vector<int> Run(const SGraphShape& g) {
     built = std::make_unique<SBuilt>(g);
     SetBlockCounts(g);
     OptimizeProgram(built->list);
@@ -236,20 +236,20 @@ TEST_F(OptimiserTest, ObjectsStandBeforeTheirDependents) {
       {"a reversed chain ends reversed", 5, {{1, 0}, {2, 1}, {3, 2}, {4, 3}}, {4, 3, 2, 1, 0}},
   };
   for (const SCase& c : cases) {
-    SGraphSpec g = PlainGraph(c.n);
+    SGraphShape g = PlainGraph(c.n);
     for (auto [from, to] : c.edges) g.dependents[from].push_back(to);
     EXPECT_EQ(Run(g), c.expected) << c.what;
   }
 }
 
 TEST_F(OptimiserTest, DependentsEndAtANullEntry) {
-  SGraphSpec g = PlainGraph(3);
+  SGraphShape g = PlainGraph(3);
   g.dependents[2] = {-1, 0};  // the entry behind the null does not count
   EXPECT_EQ(Run(g), Identity(3));
 }
 
 TEST_F(OptimiserTest, ActionObjectMovesDirectlyBeforeItsLastDependent) {
-  SGraphSpec g = PlainGraph(16);
+  SGraphShape g = PlainGraph(16);
   g.kinds[3] = Kind("write");
   g.dependents[3] = {14, 10};
   std::vector<int> expected = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 3, 14, 15};
@@ -259,7 +259,7 @@ TEST_F(OptimiserTest, ActionObjectMovesDirectlyBeforeItsLastDependent) {
 
 TEST_F(OptimiserTest, ObjectThatSlidIntoAnActionsPlaceIsPassedOver) {
   // Action 1 moves before 5; action 2 slides into place 1 and is not moved.
-  SGraphSpec g = PlainGraph(6);
+  SGraphShape g = PlainGraph(6);
   g.kinds[1] = g.kinds[2] = Kind("write");
   g.dependents[1] = {5};
   g.dependents[2] = {5};
@@ -267,7 +267,7 @@ TEST_F(OptimiserTest, ObjectThatSlidIntoAnActionsPlaceIsPassedOver) {
 }
 
 TEST_F(OptimiserTest, EventObjectsLeaveTheirInputsDependents) {
-  SGraphSpec g = PlainGraph(4);
+  SGraphShape g = PlainGraph(4);
   g.kinds[1] = Kind("after");
   g.inputs[1] = {0};
   g.dependents[0] = {1, 2, 1, 3};
@@ -276,7 +276,7 @@ TEST_F(OptimiserTest, EventObjectsLeaveTheirInputsDependents) {
 }
 
 TEST_F(OptimiserTest, TimedCallsTakeTheKindsOfAfterAndDelay) {
-  SGraphSpec g = PlainGraph(2);
+  SGraphShape g = PlainGraph(2);
   g.kinds = {Kind("afterc"), Kind("delayc")};
   Run(g);
   EXPECT_EQ(built->pool[0].kind, 0x88);
@@ -284,7 +284,7 @@ TEST_F(OptimiserTest, TimedCallsTakeTheKindsOfAfterAndDelay) {
 }
 
 TEST_F(OptimiserTest, AddressLikeObjectsLoseGatesAndIfDependents) {
-  SGraphSpec g = PlainGraph(5);
+  SGraphShape g = PlainGraph(5);
   g.kinds = {kKindIf, kKindVariable, kKindAnd, kKindGroupAddress, kKindElse};
   g.gates = {-1, 0, 0, 0, -1};
   g.dependents[0] = {1, 2, 3};
@@ -300,7 +300,7 @@ TEST_F(OptimiserTest, AddressLikeObjectsLoseGatesAndIfDependents) {
 TEST_F(OptimiserTest, BlocksAreGatheredBehindTheImportedObjects) {
   // 0-1 imported, 2 program, 3 program group address, 4 program telegram,
   // 5 web code, 6 version constant.
-  SGraphSpec g = PlainGraph(7);
+  SGraphShape g = PlainGraph(7);
   g.kinds[3] = kKindGroupAddress;
   g.kinds[4] = Kind("eibtelegramm");
   g.imported = 2;
@@ -313,7 +313,7 @@ TEST_F(OptimiserTest, BlocksAreGatheredBehindTheImportedObjects) {
 }
 
 TEST_F(OptimiserTest, NoWebBlockMovesWithoutAWebSection) {
-  SGraphSpec g = PlainGraph(5);
+  SGraphShape g = PlainGraph(5);
   g.imported = 1;
   g.webSection = g.webCode = 4;
   EXPECT_EQ(Run(g), Identity(5));
@@ -328,17 +328,17 @@ TEST_F(OptimiserTest, ObjectsThatRunLastGoToTheEnd) {
   } cases[] = {{"write", false},      {"read", false},    {"sendmail", false}, {"readflash", false},
                {"writeflash", true},  {"display", true},  {"and", false}};
   for (const SCase& c : cases) {
-    SGraphSpec g = PlainGraph(3);
+    SGraphShape g = PlainGraph(3);
     g.kinds[0] = c.name == std::string("and") ? kKindAnd : Kind(c.name);
     EXPECT_EQ(Run(g), c.last ? (std::vector<int>{1, 2, 0}) : Identity(3)) << c.name;
   }
-  SGraphSpec g = PlainGraph(3);
+  SGraphShape g = PlainGraph(3);
   g.kinds[1] = kKindMessageOut;
   EXPECT_EQ(Run(g), (std::vector<int>{0, 2, 1}));
 }
 
 TEST_F(OptimiserTest, NumberMapHoldsEveryFinalPosition) {
-  SGraphSpec g = PlainGraph(4);
+  SGraphShape g = PlainGraph(4);
   g.dependents[3] = {0};
   Run(g);
   ASSERT_EQ(gObjectNumberMap.size(), 4u);
@@ -347,7 +347,7 @@ TEST_F(OptimiserTest, NumberMapHoldsEveryFinalPosition) {
 
 TEST_F(OptimiserTest, VerboseProgressMessage) {
   gSettings.verbose = 1;
-  SGraphSpec g = PlainGraph(3);
+  SGraphShape g = PlainGraph(3);
   SRun run = Capture([&] { Run(g); });
   EXPECT_EQ(run.out, "\n Der Op-Code f\xFCr den Kelbox wird optimiert ...  Fertig.\n");
   gSettings.verbose = 0;
@@ -364,7 +364,7 @@ TEST_F(OptimiserTest, EmptyListPrintsItsMessagesAndLeavesTheMapEmpty) {
 }
 
 TEST_F(OptimiserTest, DependencyCycleIsAnInternalError) {
-  SGraphSpec g = PlainGraph(3);
+  SGraphShape g = PlainGraph(3);
   g.dependents[0] = {2};
   g.dependents[2] = {1};
   g.dependents[1] = {0};
@@ -376,7 +376,7 @@ TEST_F(OptimiserTest, DependencyCycleIsAnInternalError) {
 TEST_F(OptimiserTest, SwappingThatNeverSettlesIsAnInternalError) {
   // Two objects whose dependents are outside the list both claim place 0.
   SProgramObject outside;
-  SGraphSpec g = PlainGraph(3);
+  SGraphShape g = PlainGraph(3);
   SBuilt objects(g);
   objects.pool[1].dependents = {&outside};
   objects.pool[2].dependents = {&outside};
@@ -386,7 +386,7 @@ TEST_F(OptimiserTest, SwappingThatNeverSettlesIsAnInternalError) {
 
 // Random acyclic graphs over a palette of kinds that every pass reacts to;
 // `backward`: most dependents stand in front of the objects they depend on.
-SGraphSpec RandomGraph(std::mt19937& rng, bool withBlocks, int maxSize = 40, bool backward = false) {
+SGraphShape RandomGraph(std::mt19937& rng, bool withBlocks, int maxSize = 40, bool backward = false) {
   const int palette[] = {kKindAnd,        kKindConstant,  kKindVariable, kKindInput,    kKindMessageOut,
                          kKindIf,         kKindElse,      kKindPlus,     0xfff9,        0xfffa,
                          Kind("after"),   Kind("cycle"),  Kind("write"), Kind("read"),  Kind("sendmail"),
@@ -394,7 +394,7 @@ SGraphSpec RandomGraph(std::mt19937& rng, bool withBlocks, int maxSize = 40, boo
   const int paletteSize = withBlocks ? std::size(palette) : std::size(palette) - 2;
   std::uniform_int_distribution<int> size(0, maxSize);
   const int n = size(rng);
-  SGraphSpec g = PlainGraph(n);
+  SGraphShape g = PlainGraph(n);
   std::vector<int> rank = Identity(n);
   std::uniform_real_distribution<double> unit(0, 1);
   double density = unit(rng) * 0.3;
@@ -439,7 +439,7 @@ SGraphSpec RandomGraph(std::mt19937& rng, bool withBlocks, int maxSize = 40, boo
 TEST_F(OptimiserTest, SameResultAsPlainSwapsOnRandomGraphs) {
   std::mt19937 rng(20240611);
   for (int round = 0; round < 540; ++round) {
-    const SGraphSpec g = round < 500 ? RandomGraph(rng, true) : RandomGraph(rng, true, 200, true);
+    const SGraphShape g = round < 500 ? RandomGraph(rng, true) : RandomGraph(rng, true, 200, true);
 
     SBuilt expected(g);
     SetBlockCounts(g);
