@@ -45,29 +45,6 @@ bool ConvertInteger(const std::string& text, T& out) {
   return true;
 }
 
-// Whole-text decimal real: optional sign, digits with an optional fraction
-// (or a fraction alone), optional exponent. No blanks, no hexadecimal form,
-// no infinity or NaN words; an overflowing value does not convert.
-bool IsDecimalReal(const std::string& text) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t exponentDigits = 0;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++exponentDigits;
-    if (exponentDigits == 0) return false;
-  }
-  return i == text.size();
-}
-
 template <typename T>
 bool ConvertReal(const std::string& text, T& out) {
   if (!IsDecimalReal(text)) return false;
@@ -120,6 +97,29 @@ void CheckValueRange(const std::string& value, const SValueLimits& limits, EUnco
 }
 
 }  // namespace
+
+// Whole-text decimal real: optional sign, digits with an optional fraction
+// (or a fraction alone), optional exponent. No blanks, no hexadecimal form,
+// no infinity or NaN words; an overflowing value does not convert.
+bool IsDecimalReal(const std::string& text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t exponentDigits = 0;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++exponentDigits;
+    if (exponentDigits == 0) return false;
+  }
+  return i == text.size();
+}
 
 void ThrowValueTooLarge() {
   throw NMeldungen::CRuntimeError(gCatalog.TranslateTypes("Vorgabewert zu gro\xDF f\xFCr gegebenen Datentyp"), 16);

@@ -8,6 +8,11 @@
 
 #include "language/language_tables.h"
 
+// Whole-text decimal real: optional sign, digits with an optional fraction
+// (or a fraction alone), optional exponent; no blanks, no hexadecimal form,
+// no infinity or NaN words.
+bool IsDecimalReal(const std::string& text);
+
 // long double
 void CheckValueRangeReal(const std::string& value, const SValueLimits& limits);
 // double

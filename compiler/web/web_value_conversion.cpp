@@ -41,23 +41,7 @@ uint32_t ParseUnsigned(const std::string& text) {
 // alone), optional exponent; no hexadecimal form, no infinity or NaN words,
 // nothing that overflows a double.
 double ParseReal(const std::string& text) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) throw SNotANumber{};
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t exponentDigits = 0;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++exponentDigits;
-    if (exponentDigits == 0) throw SNotANumber{};
-  }
-  if (i != text.size()) throw SNotANumber{};
+  if (!IsDecimalReal(text)) throw SNotANumber{};
   errno = 0;
   const double value = std::strtod(text.c_str(), nullptr);
   if (!std::isfinite(value)) throw SNotANumber{};
