@@ -16,36 +16,14 @@
 #include "driver/catalog.h"
 #include "driver/error_exits.h"
 #include "driver/settings.h"
+#include "exit_capture.h"
 
 namespace backend_test {
 
-struct SExited {
-  int status;
-};
-
-struct SRun {
-  int status = -1;  // -1: returned normally
-  std::string out;
-};
-
-inline void ThrowExit(int status) { throw SExited{status}; }
+using exit_capture::SRun;
 
 // Runs `body` with std::cout captured; an error exit ends it with its status.
-inline SRun Capture(const std::function<void()>& body) {
-  SRun run;
-  std::ostringstream captured;
-  std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
-  SetExitHook(&ThrowExit);
-  try {
-    body();
-  } catch (const SExited& e) {
-    run.status = e.status;
-  }
-  SetExitHook(nullptr);
-  std::cout.rdbuf(old);
-  run.out = captured.str();
-  return run;
-}
+inline SRun Capture(const std::function<void()>& body) { return exit_capture::RunUntilExit(body); }
 
 // Fresh settings and German messages for every test.
 inline void ResetGlobals() {
