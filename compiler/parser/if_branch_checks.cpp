@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <unordered_set>
 #include <vector>
 
 #include "driver/catalog.h"
@@ -40,7 +39,7 @@ bool IsCollectedKind(int kind) {
 // One walk over everything below, each object once; most branches hold none.
 bool HoldsCollectedKind(SProgramObject* branch, std::size_t count) {
   std::vector<SProgramObject*> pending;
-  std::unordered_set<const SProgramObject*> seen;
+  const std::uint64_t mark = NewWalkMark();
   for (std::size_t i = 0; i < count; ++i) {
     SProgramObject* statement = branch->dependents[i];
     if (statement == nullptr) continue;
@@ -50,7 +49,8 @@ bool HoldsCollectedKind(SProgramObject* branch, std::size_t count) {
   while (!pending.empty()) {
     SProgramObject* object = pending.back();
     pending.pop_back();
-    if (object == nullptr || !seen.insert(object).second) continue;
+    if (object == nullptr || object->walkMark == mark) continue;
+    object->walkMark = mark;
     if (object != branch && IsCollectedKind(object->kind)) return true;
     pending.insert(pending.end(), object->inputs.begin(), object->inputs.end());
   }
@@ -96,8 +96,23 @@ void CollectBranchFunctions(SProgramObject* branch) {
 }
 
 void CheckElseCondition(const SProgramObject& elseObject) {
-  for (int kind : kElseRefusedKinds) {
-    if (elseObject.DependsOnKind(kind)) {
+  // One walk finds which of the refused kinds the condition hangs on.
+  bool below[std::size(kElseRefusedKinds)] = {};
+  std::vector<const SProgramObject*> stack{&elseObject};
+  const std::uint64_t mark = NewWalkMark();
+  while (!stack.empty()) {
+    const SProgramObject* object = stack.back();
+    stack.pop_back();
+    if (object == nullptr || object->walkMark == mark) continue;
+    object->walkMark = mark;
+    for (std::size_t i = 0; i < std::size(kElseRefusedKinds); ++i) {
+      if (object->kind == kElseRefusedKinds[i]) below[i] = true;
+    }
+    stack.insert(stack.end(), object->inputs.begin(), object->inputs.end());
+  }
+  for (std::size_t i = 0; i < std::size(kElseRefusedKinds); ++i) {
+    const int kind = kElseRefusedKinds[i];
+    if (below[i]) {
       throw NMeldungen::CSyntaxError(
           gCatalog.TranslateSyntax("Else-Zweig darf nicht abh\xE4" "ngig von folgender Funktion sein:") + "\"" +
               FunctionNameByKind(kind) + "\"",

@@ -3,15 +3,15 @@
 // table of registered expression texts.
 #pragma once
 
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "language/static_table.h"
 #include "parser/program_object.h"
 
-// Name (byte-wise ordered) -> the object it stands for. Entries are never
-// removed; the table does not own the objects.
-using SymbolTable = std::map<std::string, SProgramObject*>;
+// Name -> the object it stands for (hashed: nothing walks it in order).
+// Entries are never removed; the table does not own the objects.
+using SymbolTable = std::unordered_map<std::string, SProgramObject*>;
 
 namespace symbol_table_detail {
 SymbolTable& ImportedAddresses();

@@ -9,6 +9,7 @@
 #include "parser/compile_drivers.h"
 #include "parser/compile_state.h"
 #include "parser/object_placement.h"
+#include "parser/object_positions.h"
 #include "parser/rule_handlers.h"
 #include "parser/symbol_tables.h"
 
@@ -25,7 +26,10 @@ constexpr int kUnderscoreNameCode = 83;
 // Finds or makes the variable `name`; with a target index the object there
 // becomes the variable instead of a new one. Returns its position.
 int DefineVariable(const std::string& name, ProgramObjectVector& objects, int targetIndex) {
-  if (targetIndex == -1 || gImportedAddresses.count(name) != 0) {
+  // A name defined before: its object, found with one search.
+  const auto known = gImportedAddresses->find(name);
+  if (known != gImportedAddresses->end()) return static_cast<int>(ObjectPosition(objects, known->second));
+  if (targetIndex == -1) {
     DefineSymbolObject(name, objects, kKindVariable, 0, 0, true);
   } else {
     SProgramObject* target = objects.at(static_cast<std::size_t>(targetIndex));

@@ -46,21 +46,12 @@ void ForgetDependentSet(const SProgramObject* object) {
   if (it != DependentSets().end()) DependentSets().erase(it);
 }
 
-// How many dependency edges lead to each object. An object no edge leads to
-// cannot be reached from anywhere, which settles most checks at once.
-std::unordered_map<const SProgramObject*, std::size_t>& IncomingEdges() {
-  static std::unordered_map<const SProgramObject*, std::size_t> counts;
-  return counts;
-}
+// An object no dependency edge leads to cannot be reached from anywhere,
+// which settles most checks at once (SProgramObject::incomingEdges).
+bool HasIncomingEdge(const SProgramObject* object) { return object->incomingEdges != 0; }
 
-bool HasIncomingEdge(const SProgramObject* object) {
-  auto it = IncomingEdges().find(object);
-  return it != IncomingEdges().end() && it->second != 0;
-}
-
-void DropIncomingEdge(const SProgramObject* object) {
-  auto it = IncomingEdges().find(object);
-  if (it != IncomingEdges().end() && it->second != 0) --it->second;
+void DropIncomingEdge(SProgramObject* object) {
+  if (object->incomingEdges != 0) --object->incomingEdges;
 }
 
 // Whether `target` is reachable from `from` through the dependents lists
@@ -91,7 +82,7 @@ bool TakesGate(int kind) {
 void CheckRecursion(SProgramObject* object, SProgramObject* dependent) {
   if (!HasDependent(object, dependent)) {
     object->dependents.push_back(dependent);
-    ++IncomingEdges()[dependent];
+    ++dependent->incomingEdges;
   }
   // The dependency graph has no cycle before this edge, so the edge closes
   // one exactly when the object can be reached from its new dependent.

@@ -1,6 +1,6 @@
-// Positions of program objects in the object list, found through an index
-// instead of a scan of the list, so that every lookup of a named object
-// stays cheap however long the program is.
+// Positions of program objects in the object list, found through a position
+// hint kept in each object instead of a scan of the list, so that every
+// lookup of a named object stays cheap however long the program is.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +8,9 @@
 #include "parser/program_object.h"
 
 // The position of `object` in `objects`; objects.size() when it is not
-// there. Objects appended since the last call are indexed on the way; an
-// entry that no longer matches the list (objects removed, reordered or
-// exchanged behind the index's back) makes the index start again.
+// there. Objects appended since the last call get their hint on the way; a
+// hint that no longer matches the list (objects removed, reordered or
+// exchanged behind its back) makes every hint be written again.
 std::size_t ObjectPosition(const ProgramObjectVector& objects, const SProgramObject* object);
 
 // Tells the index that the entries at positions a and b of `objects` have

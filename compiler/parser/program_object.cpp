@@ -1,6 +1,5 @@
 #include "parser/program_object.h"
 
-#include <unordered_set>
 
 #include "driver/catalog.h"
 #include "driver/messages.h"
@@ -13,15 +12,21 @@ namespace {
 
 }  // namespace
 
+std::uint64_t NewWalkMark() {
+  static std::uint64_t mark = 0;
+  return ++mark;
+}
+
 bool SProgramObject::DependsOnKind(int k) const {
   // Depth first, the object before its inputs, inputs in list order. Input
   // lists may hold cycles, so every object is visited once.
   std::vector<const SProgramObject*> stack{this};
-  std::unordered_set<const SProgramObject*> seen;
+  const std::uint64_t mark = NewWalkMark();
   while (!stack.empty()) {
     const SProgramObject* o = stack.back();
     stack.pop_back();
-    if (o == nullptr || !seen.insert(o).second) continue;
+    if (o == nullptr || o->walkMark == mark) continue;
+    o->walkMark = mark;
     if (o->kind == k) return true;
     for (auto it = o->inputs.rbegin(); it != o->inputs.rend(); ++it) stack.push_back(*it);
   }

@@ -2,6 +2,7 @@
 // holds them for the whole run.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ struct SProgramObject;
 // index after the optimiser's last renumbering. Objects are never deleted.
 using ProgramObjectVector = std::vector<SProgramObject*>;
 
+// A mark no object carries yet: a walk over the object graph stamps the
+// objects it visits with it instead of keeping a set of them. Walks that
+// use it must not nest.
+std::uint64_t NewWalkMark();
+
 struct SProgramObject {
   int kind = kKindUnassigned;   // EObjectKind
   int bitLength = 0;            // NEibHelfer::EBitLen code, 0 = none yet
@@ -62,6 +68,14 @@ struct SProgramObject {
   bool predefined = false;      // defined by the predefined constants
   bool initialRead = false;     // read from the bus at start ("IRD:1")
   SProgramObject* gate = nullptr;
+  // Where ObjectPosition last saw this object in the object list; only a
+  // hint, checked against the list before it is believed.
+  mutable std::size_t listPosition = static_cast<std::size_t>(-1);
+  // Dependency edges placement has made to this object (not counting those
+  // other code writes into dependents lists directly).
+  std::size_t incomingEdges = 0;
+  // The walk (NewWalkMark) that last visited this object.
+  mutable std::uint64_t walkMark = 0;
 
   bool IsKind(int k) const { return kind == k; }
 

@@ -39,10 +39,8 @@ constexpr int kVariableRedefinedCode = 35;
 
 void DefineSymbolObject(const std::string& name, ProgramObjectVector& objects, int kind, int dataType,
                         int bitLength, bool mayCreate, int /*position: always append*/) {
-  // One search finds the name or the place where it goes.
   SymbolTable& table = gImportedAddresses;
-  const auto slot = table.lower_bound(name);
-  if (slot != table.end() && slot->first == name) return;
+  if (table.find(name) != table.end()) return;
   if (!mayCreate) {
     throw NMeldungen::CSyntaxError(
         gCatalog.TranslateSyntax("EIB-Adresse nicht bekannt. \xDC" "berpr\xFC" "fen Sie den ETS Export oder die "
@@ -51,7 +49,7 @@ void DefineSymbolObject(const std::string& name, ProgramObjectVector& objects, i
   }
   SProgramObject* object = new SProgramObject;
   objects.push_back(object);
-  table.emplace_hint(slot, name, object);
+  table.emplace(name, object);
   object->name = name;
   object->MergeDataType(bitLength, dataType);
   object->kind = kind;
