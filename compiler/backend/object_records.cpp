@@ -20,9 +20,8 @@ namespace {
 
 // The number of an object that a record names; internal error 102 without one.
 unsigned NumberOf(const SProgramObject* o) {
-  auto it = gObjectNumberMap.find(o);
-  if (o == nullptr || it == gObjectNumberMap.end()) InternalError(102);
-  return it->second;
+  if (gObjectNumberMap.count(o) == 0) InternalError(102);
+  return o->number;
 }
 
 bool IsDigitOrPoint(char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; }

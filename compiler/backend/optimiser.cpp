@@ -5,8 +5,6 @@
 #include <functional>
 #include <iostream>
 #include <limits>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "backend/dependency_order.h"
@@ -35,33 +33,28 @@ constexpr int kKindDelayc = 0xfffa;
 constexpr int kKindAfter = 0x88;
 constexpr int kKindDelay = 0x4f;
 
-// The objects of the list by id, the id being an object's position when the
-// ordering starts. An object that stands in the list twice is known by its
-// last position, as in the number map.
+// The objects of the list by id, the id being an object's number, its
+// position when the ordering starts. An object that stands in the list twice
+// is known by its last position.
 struct SObjectGraph {
   explicit SObjectGraph(const ProgramObjectVector& list) : objects(list) {
+    NumberObjects(objects);
     const int n = static_cast<int>(objects.size());
-    for (int id = 0; id < n; ++id) {
-      if (objects[id] != nullptr) idOf[objects[id]] = id;
-    }
     dependents.resize(n);
     for (int id = 0; id < n; ++id) {
       if (objects[id] == nullptr) continue;
       for (const SProgramObject* d : objects[id]->dependents) {
         if (d == nullptr) break;
-        const int dep = IdOf(d);
-        dependents[id].push_back(dep);
+        dependents[id].push_back(IdOf(d));
       }
     }
   }
 
-  int IdOf(const SProgramObject* o) const {
-    auto it = idOf.find(o);
-    return it == idOf.end() ? kOutsideList : it->second;
+  static int IdOf(const SProgramObject* o) {
+    return gObjectNumberMap.count(o) != 0 ? static_cast<int>(o->number) : kOutsideList;
   }
 
   const ProgramObjectVector& objects;
-  std::unordered_map<const SProgramObject*, int> idOf;
   std::vector<std::vector<int>> dependents;  // up to the first null entry
 };
 
@@ -134,17 +127,17 @@ bool Contains(const std::vector<SProgramObject*>& list, const SProgramObject* o)
 std::vector<int> PlaceEventsAndActions(const SObjectGraph& graph, const std::vector<int>& order) {
   const ProgramObjectVector& objects = graph.objects;
   COrderedList list(order);
-  std::unordered_set<const SProgramObject*> eventsMet;
+  const uint64_t eventMet = NewWalkMark();
   std::vector<SProgramObject*> holders;
   auto gone = [&](const SProgramObject* holder, const SProgramObject* dep) {
-    return eventsMet.count(dep) != 0 && Contains(dep->inputs, holder);
+    return dep->walkMark == eventMet && Contains(dep->inputs, holder);
   };
 
   int id = list.Head();
   while (id != -1) {
     const SProgramObject* o = objects[id];
     if (o != nullptr && gEventFunctionSet.count(o->kind) != 0) {
-      eventsMet.insert(o);
+      o->walkMark = eventMet;
       for (SProgramObject* input : o->inputs) {
         if (input != nullptr) holders.push_back(input);
       }

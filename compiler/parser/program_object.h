@@ -76,6 +76,10 @@ struct SProgramObject {
   std::size_t incomingEdges = 0;
   // The walk (NewWalkMark) that last visited this object.
   mutable std::uint64_t walkMark = 0;
+  // The number that gObjectNumberMap holds for this object, valid while
+  // numberStamp is the map's current stamp.
+  unsigned number = 0;
+  std::uint64_t numberStamp = 0;
 
   bool IsKind(int k) const { return kind == k; }
 

@@ -1,8 +1,8 @@
 #include "parser/type_checker.h"
 
+#include <cstdint>
 #include <iostream>
 #include <string>
-#include <unordered_set>
 
 #include "driver/catalog.h"
 #include "driver/error_exits.h"
@@ -51,11 +51,13 @@ class CTypeWalk {
  private:
   void CheckOwnTypes(SProgramObject& object, int& position);
 
-  std::unordered_set<const SProgramObject*> visited_;
+  const std::uint64_t stamp_ = NewWalkMark();  // marks the objects visited
+  TypeList types_;  // the types of the object being checked, kept for its capacity
 };
 
 void CTypeWalk::Check(SProgramObject* object) {
-  if (!visited_.insert(object).second) return;
+  if (object->walkMark == stamp_) return;
+  object->walkMark = stamp_;
   SProgramObject& o = *object;
 
   // Internal variables take the type of their first input, unchecked.
@@ -99,7 +101,8 @@ void CTypeWalk::Check(SProgramObject* object) {
 
 void CTypeWalk::CheckOwnTypes(SProgramObject& o, int& position) {
   const size_t n = o.inputs.size();
-  TypeList types;
+  TypeList& types = types_;
+  types.clear();
   types.push_back(TypeOf(o));
   for (const SProgramObject* input : o.inputs) types.push_back(TypeOf(*input));
 
