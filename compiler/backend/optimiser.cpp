@@ -130,7 +130,7 @@ std::vector<int> PlaceEventsAndActions(const SObjectGraph& graph, const std::vec
   const uint64_t eventMet = NewWalkMark();
   std::vector<SProgramObject*> holders;
   auto gone = [&](const SProgramObject* holder, const SProgramObject* dep) {
-    return dep->walkMark == eventMet && Contains(dep->inputs, holder);
+    return dep != nullptr && dep->walkMark == eventMet && Contains(dep->inputs, holder);
   };
 
   int id = list.Head();

@@ -1,7 +1,8 @@
 #include "backend/post_passes.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <cstdint>
+#include <vector>
 
 #include "backend/object_numbers.h"
 #include "driver/error_exits.h"
@@ -12,14 +13,14 @@ namespace {
 // The last object of o's source chain. A chain that runs into a loop ends
 // at the last object before the loop closes.
 SProgramObject* FinalSource(const SProgramObject* o) {
-  std::unordered_set<const SProgramObject*> seen{o};
+  const std::uint64_t seen = NewWalkMark();
+  o->walkMark = seen;
   SProgramObject* s = o->source;
-  while (s->source != nullptr && seen.insert(s).second) s = s->source;
+  while (s->source != nullptr && s->walkMark != seen) {
+    s->walkMark = seen;
+    s = s->source;
+  }
   return s;
-}
-
-void ReplaceAll(std::vector<SProgramObject*>& list, const SProgramObject* from, SProgramObject* to) {
-  std::replace(list.begin(), list.end(), const_cast<SProgramObject*>(from), to);
 }
 
 // The source takes over the alias's dependents (up to a null entry, without
@@ -32,6 +33,45 @@ void HandOverToSource(const SProgramObject* alias, SProgramObject* source) {
   }
   deps.erase(std::remove(deps.begin(), deps.end(), alias), deps.end());
   source->gate = alias->gate;
+}
+
+// For every object of the list, by its number: the objects of the list whose
+// dependents or inputs may name it (a superset, with repeats).
+class CReferrers {
+ public:
+  explicit CReferrers(const ProgramObjectVector& objects) : referrers_(objects.size()) {
+    for (SProgramObject* x : objects) {
+      if (x == nullptr) continue;
+      for (const SProgramObject* y : x->dependents) Add(y, x);
+      for (const SProgramObject* y : x->inputs) Add(y, x);
+    }
+  }
+
+  // `x` names `y` from now on.
+  void Add(const SProgramObject* y, SProgramObject* x) {
+    if (gObjectNumberMap.count(y) == 0) return;
+    std::vector<SProgramObject*>& list = referrers_[y->number];
+    if (list.empty() || list.back() != x) list.push_back(x);
+  }
+
+  const std::vector<SProgramObject*>& Of(const SProgramObject* y) const { return referrers_[y->number]; }
+
+ private:
+  std::vector<std::vector<SProgramObject*>> referrers_;
+};
+
+// Replaces `from` by `to` in the lists of `x`; true when there was one.
+bool ReplaceAll(SProgramObject* x, const SProgramObject* from, SProgramObject* to) {
+  bool replaced = false;
+  for (std::vector<SProgramObject*>* list : {&x->dependents, &x->inputs}) {
+    for (SProgramObject*& entry : *list) {
+      if (entry == from) {
+        entry = to;
+        replaced = true;
+      }
+    }
+  }
+  return replaced;
 }
 
 }  // namespace
@@ -53,17 +93,29 @@ void FillMissingDataTypes(ProgramObjectVector& objects) {
 }
 
 void FoldSourceObjects(ProgramObjectVector& objects) {
+  // Every alias, in list order, is replaced by its final source in the lists
+  // of every other object of the list but that source, and each time the
+  // source stands in the list it takes over the alias's dependents. Only the
+  // objects that name the alias are visited.
   NumberObjects(objects);
+  CReferrers referrers(objects);
+  std::vector<int> timesListed(objects.size(), 0);
+  for (const SProgramObject* o : objects) {
+    if (o != nullptr) ++timesListed[o->number];
+  }
   for (SProgramObject* o : objects) {
     if (o == nullptr || o->source == nullptr) continue;
     SProgramObject* s = FinalSource(o);
-    for (SProgramObject* x : objects) {
-      if (x == nullptr || x == o) continue;
-      if (x == s) {
-        HandOverToSource(o, s);
-      } else {
-        ReplaceAll(x->dependents, o, s);
-        ReplaceAll(x->inputs, o, s);
+    if (s == o) continue;
+    for (SProgramObject* x : referrers.Of(o)) {
+      if (x != o && x != s && ReplaceAll(x, o, s)) referrers.Add(s, x);
+    }
+    const int handOvers = gObjectNumberMap.count(s) != 0 ? timesListed[s->number] : 0;
+    for (int k = 0; k < handOvers; ++k) HandOverToSource(o, s);
+    if (handOvers > 0) {
+      for (const SProgramObject* d : o->dependents) {
+        if (d == nullptr) break;
+        referrers.Add(d, s);
       }
     }
   }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
+#include <set>
+#include <vector>
 
 #include "backend/backend_test_support.h"
 #include "backend/object_numbers.h"
@@ -127,6 +132,102 @@ TEST_F(PostPassesTest, FoldEndsOnASourceLoop) {
   ProgramObjectVector objects = {a, b, Make(kKindConstant)};
   FoldSourceObjects(objects);
   EXPECT_EQ(objects.size(), 1u);
+}
+
+// The fold as its definition reads: for every alias, a scan of the whole
+// list.
+void ReferenceFold(ProgramObjectVector& objects) {
+  for (SProgramObject* o : objects) {
+    if (o == nullptr || o->source == nullptr) continue;
+    std::set<const SProgramObject*> seen{o};
+    SProgramObject* s = o->source;
+    while (s->source != nullptr && seen.insert(s).second) s = s->source;
+    for (SProgramObject* x : objects) {
+      if (x == nullptr || x == o) continue;
+      if (x == s) {
+        for (SProgramObject* d : o->dependents) {
+          if (d == nullptr) break;
+          if (d != s) s->dependents.push_back(d);
+        }
+        s->dependents.erase(std::remove(s->dependents.begin(), s->dependents.end(), o), s->dependents.end());
+        s->gate = o->gate;
+      } else {
+        std::replace(x->dependents.begin(), x->dependents.end(), o, s);
+        std::replace(x->inputs.begin(), x->inputs.end(), o, s);
+      }
+    }
+  }
+  objects.erase(std::remove_if(objects.begin(), objects.end(),
+                               [](const SProgramObject* o) { return o && o->HasSourceObject(); }),
+                objects.end());
+}
+
+// Random objects with source chains and loops, sources outside the list,
+// objects listed twice, null entries and self references.
+struct SFoldWorld {
+  std::vector<std::unique_ptr<SProgramObject>> owned;
+  ProgramObjectVector list;
+
+  SFoldWorld(unsigned seed) {
+    std::mt19937 random(seed);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const int n = 3 + below(25);
+    for (int i = 0; i < n; ++i) owned.push_back(std::make_unique<SProgramObject>());
+    auto any = [&]() -> SProgramObject* { return below(12) == 0 ? nullptr : owned[below(n)].get(); };
+    for (auto& o : owned) {
+      o->kind = kKindVariable;
+      if (below(2) == 0) o->source = owned[below(n)].get();
+      for (int k = below(5); k > 0; --k) o->dependents.push_back(any());
+      for (int k = below(4); k > 0; --k) {
+        SProgramObject* input = any();
+        if (input != nullptr) o->inputs.push_back(input);
+      }
+      if (below(4) == 0) o->gate = owned[below(n)].get();
+    }
+    // The last two objects stay outside the list.
+    for (int i = 0; i + 2 < n; ++i) list.push_back(owned[i].get());
+    std::shuffle(list.begin(), list.end(), random);
+    if (below(4) == 0 && !list.empty()) list.push_back(list[below(static_cast<int>(list.size()))]);
+    if (below(6) == 0) list.insert(list.begin() + below(static_cast<int>(list.size()) + 1), nullptr);
+  }
+
+  int IndexOf(const SProgramObject* o) const {
+    for (size_t i = 0; i < owned.size(); ++i) {
+      if (owned[i].get() == o) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  // Every pointer as the index of its object.
+  std::vector<std::vector<int>> Picture() const {
+    std::vector<std::vector<int>> picture;
+    std::vector<int> order;
+    for (const SProgramObject* o : list) order.push_back(IndexOf(o));
+    picture.push_back(order);
+    for (const auto& o : owned) {
+      std::vector<int> row{IndexOf(o->gate)};
+      for (const SProgramObject* d : o->dependents) row.push_back(IndexOf(d));
+      row.push_back(-2);
+      for (const SProgramObject* in : o->inputs) row.push_back(IndexOf(in));
+      picture.push_back(row);
+    }
+    return picture;
+  }
+};
+
+TEST_F(PostPassesTest, FoldAgreesWithTheWholeListScanOnRandomLists) {
+  for (unsigned seed = 1; seed <= 3000; ++seed) {
+    SFoldWorld expected(seed);
+    SFoldWorld actual(seed);
+    ReferenceFold(expected.list);
+    FoldSourceObjects(actual.list);
+    ASSERT_EQ(actual.Picture(), expected.Picture()) << "seed " << seed;
+    for (const SProgramObject* o : actual.list) {
+      if (o != nullptr) {
+        ASSERT_EQ(gObjectNumberMap.count(o), 1u) << "seed " << seed;
+      }
+    }
+  }
 }
 
 }  // namespace
