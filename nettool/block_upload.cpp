@@ -52,30 +52,37 @@ void RunStartHandshake(SRunState& state, SUploadState& upload) {
   }
 }
 
-// Builds the next packet in the send buffer; returns its length, and whether
-// it is the end packet and how many data bytes it carries.
-int BuildNextPacket(SRunState& state, SUploadState& upload, bool& isEnd, int& dataLength) {
+// A packet read and digested ahead, before it is sent.
+struct SPacket {
+  uint8_t bytes[kSendBufferSize];
+  int length;
+  int dataLength;  // data bytes it carries
+  bool isEnd;      // the end packet
+  bool failed;     // the file could not be read or no digest computed
+};
+
+// Builds the packet that follows those built so far, numbered `sequence`.
+// A failure is kept in the packet and acted on when it is due to be sent, so
+// that the packets before it go out and are acknowledged as without read-ahead.
+void BuildNextPacket(SUploadState& upload, unsigned sequence, SPacket& packet) {
+  packet.failed = false;
   if (upload.endReached) {
-    isEnd = true;
-    dataLength = 0;
-    PutWord32(state.sendBuffer, WithSequence(upload.endWord, upload.sequence));
-    return 4;
+    packet.isEnd = true;
+    packet.dataLength = 0;
+    PutWord32(packet.bytes, WithSequence(upload.endWord, sequence));
+    packet.length = 4;
+    return;
   }
-  isEnd = false;
-  int length = 0;
-  while (length < kMaxBlockData) {
-    int c = std::getc(upload.file);
-    if (c == EOF) {
-      if (std::ferror(upload.file)) FailUpload(state, upload);
-      upload.endReached = true;
-      break;
-    }
-    state.sendBuffer[8 + length++] = uint8_t(c);
+  packet.isEnd = false;
+  // A short read has met the end of the file (or failed).
+  const int length = int(std::fread(packet.bytes + 8, 1, kMaxBlockData, upload.file));
+  if (length < kMaxBlockData) {
+    if (std::ferror(upload.file)) packet.failed = true;
+    upload.endReached = true;
   }
-  dataLength = length;
-  int packetLength = FinishDataBlock(state.sendBuffer, WithSequence(upload.dataWord, upload.sequence), length);
-  if (packetLength < 0) FailUpload(state, upload);
-  return packetLength;
+  packet.dataLength = length;
+  packet.length = FinishDataBlock(packet.bytes, WithSequence(upload.dataWord, sequence), length);
+  if (packet.length < 0) packet.failed = true;
 }
 
 // A late answer to the start handshake (more start words were sent than answered).
@@ -91,11 +98,17 @@ bool IsLateAcknowledgement(const SRunState& state, int length, const SUploadStat
   return (kind == upload.dataAck || kind == upload.endAck) && SequenceOf(word) == (upload.sequence + 15) % 16;
 }
 
-// Sends the packet until it is acknowledged; false when it never is.
-bool SendUntilAcknowledged(SRunState& state, const SUploadState& upload, int packetLength, bool isEnd) {
+// Sends the packet in the send buffer until it is acknowledged; false when
+// it never is. While the first answer is awaited, the packet after it (if
+// `next` is given) is read and digested.
+bool SendUntilAcknowledged(SRunState& state, SUploadState& upload, int packetLength, bool isEnd, SPacket* next) {
   const uint32_t expected = WithSequence(isEnd ? upload.endAck : upload.dataAck, upload.sequence);
   for (int sends = 0; sends < kMaxSends; ++sends) {
     SendRequest(state, packetLength);
+    if (next != nullptr) {
+      BuildNextPacket(upload, upload.sequenceMode ? (upload.sequence + 1) % 16 : upload.sequence, *next);
+      next = nullptr;
+    }
     int length;
     do {
       length = ReceiveReply(state);
@@ -144,11 +157,15 @@ void UploadFileBlocks(SRunState& state, const char* fileName, uint8_t family) {
   RunStartHandshake(state, upload);
   if (!SetReceiveTimeout(state, kUploadTimeoutMs)) FailUpload(state, upload);
 
+  SPacket next;
+  BuildNextPacket(upload, upload.sequence, next);
   for (;;) {
-    bool isEnd = false;
-    int dataLength = 0;
-    int packetLength = BuildNextPacket(state, upload, isEnd, dataLength);
-    if (!SendUntilAcknowledged(state, upload, packetLength, isEnd)) FailUpload(state, upload);
+    if (next.failed) FailUpload(state, upload);
+    std::memcpy(state.sendBuffer, next.bytes, size_t(next.length));
+    const int packetLength = next.length;
+    const int dataLength = next.dataLength;
+    const bool isEnd = next.isEnd;
+    if (!SendUntilAcknowledged(state, upload, packetLength, isEnd, isEnd ? nullptr : &next)) FailUpload(state, upload);
     if (isEnd) {
       std::fclose(upload.file);
       CloseSocket(state);

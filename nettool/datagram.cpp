@@ -79,6 +79,16 @@ void SendOnSocket(SRunState& state, int length) {
 
 long ReceiveOnSocket(SRunState& state, int waitMs, sockaddr_in& from) {
   const long long deadline = MonotonicMs() + waitMs;
+  // A wait of the socket's whole receive time-out (set with SO_RCVTIMEO) is
+  // one blocking receive, without a poll before it. Only for time-outs of a
+  // second or more: the socket's timer runs in coarser ticks than poll's.
+  if (waitMs >= state.receiveTimeoutMs && state.receiveTimeoutMs >= 1000) {
+    socklen_t fromLength = sizeof from;
+    ssize_t length = ::recvfrom(state.socket, state.receiveBuffer, sizeof state.receiveBuffer, MSG_TRUNC,
+                                reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (length >= 0) return long(length);
+    if (errno != EINTR) return -1;  // time-out (EAGAIN) or failure
+  }
   for (;;) {
     long long remaining = deadline - MonotonicMs();
     if (remaining < 0) remaining = 0;

@@ -33,6 +33,9 @@ struct SRunState {
   bool broadcast;                          // destination chosen as the broadcast address
   uint16_t localPort;                      // 0: none
   int receiveTimeoutMs;
+  bool progressOpen;                       // the status file is held open for progress lines
+  int progressFile;                        // its descriptor while progressOpen
+  int progressLength;                      // bytes the status file holds after the last progress line
   in_addr broadcastAddress;                // 255.255.255.255 or KELNET_BROADCAST_ADDRESS
   uint8_t sendBuffer[kSendBufferSize];
   uint8_t receiveBuffer[kReceiveBufferSize];
@@ -72,8 +75,9 @@ bool ConvertAddress(const char* text, in_addr& address);
 // Called by EndRun after the status file is written, in place of ending the
 // process (the fuzz harness unwinds back to itself); nullptr: none.
 void SetRunEndHook(void (*hook)(int exitStatus));
-// Rewrites the status file with "%3.2f%%\n".
-void WriteTransferProgress(const SRunState& state, double percent);
+// Rewrites the status file with "%3.2f%%\n". The file stays open for the
+// next line until the run ends.
+void WriteTransferProgress(SRunState& state, double percent);
 
 // --- socket and datagram exchange (datagram.cpp) ---
 

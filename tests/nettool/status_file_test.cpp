@@ -25,3 +25,16 @@ TEST(StatusFile, ProgressLineReplacesTheLineBefore) {
     EXPECT_EQ(ReadFile(path), step.line);
   }
 }
+
+TEST(StatusFile, FirstProgressLineReplacesAnEarlierOutcome) {
+  TempDir dir;
+  auto state = std::make_unique<NKelnet::SRunState>();
+  std::memset(state.get(), 0, sizeof *state);
+  const std::string path = dir.File("kelnet.out");
+  std::strcpy(state->stPathFileKelnet, path.c_str());
+  WriteFile(path, "Uebertragungsfehler");
+  NKelnet::WriteTransferProgress(*state, 0.1);
+  EXPECT_EQ(ReadFile(path), "0.10%\n");
+  NKelnet::WriteTransferProgress(*state, 50.0);
+  EXPECT_EQ(ReadFile(path), "50.00%\n");
+}
