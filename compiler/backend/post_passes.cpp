@@ -1,6 +1,7 @@
 #include "backend/post_passes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,11 +36,17 @@ void HandOverToSource(const SProgramObject* alias, SProgramObject* source) {
   source->gate = alias->gate;
 }
 
-// For every object of the list, by its number: the objects of the list whose
-// dependents or inputs may name it (a superset, with repeats).
+// For every alias of the list: the objects of the list whose dependents or
+// inputs may name it (a superset, with repeats). Only aliases are looked up.
 class CReferrers {
  public:
-  explicit CReferrers(const ProgramObjectVector& objects) : referrers_(objects.size()) {
+  explicit CReferrers(const ProgramObjectVector& objects) : slot_(objects.size(), -1) {
+    int aliases = 0;
+    for (const SProgramObject* o : objects) {
+      if (o != nullptr && o->source != nullptr && slot_[o->number] < 0) slot_[o->number] = aliases++;
+    }
+    referrers_.resize(static_cast<std::size_t>(aliases));
+    if (aliases == 0) return;
     for (SProgramObject* x : objects) {
       if (x == nullptr) continue;
       for (const SProgramObject* y : x->dependents) Add(y, x);
@@ -47,16 +54,22 @@ class CReferrers {
     }
   }
 
+  bool Empty() const { return referrers_.empty(); }
+
   // `x` names `y` from now on.
   void Add(const SProgramObject* y, SProgramObject* x) {
-    if (gObjectNumberMap.count(y) == 0) return;
-    std::vector<SProgramObject*>& list = referrers_[y->number];
+    if (y == nullptr || y->source == nullptr || gObjectNumberMap.count(y) == 0) return;
+    std::vector<SProgramObject*>& list = referrers_[static_cast<std::size_t>(slot_[y->number])];
     if (list.empty() || list.back() != x) list.push_back(x);
   }
 
-  const std::vector<SProgramObject*>& Of(const SProgramObject* y) const { return referrers_[y->number]; }
+  // The referrers of an alias of the list.
+  const std::vector<SProgramObject*>& Of(const SProgramObject* alias) const {
+    return referrers_[static_cast<std::size_t>(slot_[alias->number])];
+  }
 
  private:
+  std::vector<int> slot_;  // by number: the alias's index in referrers_, -1 for none
   std::vector<std::vector<SProgramObject*>> referrers_;
 };
 
@@ -99,6 +112,7 @@ void FoldSourceObjects(ProgramObjectVector& objects) {
   // objects that name the alias are visited.
   NumberObjects(objects);
   CReferrers referrers(objects);
+  if (referrers.Empty()) return;
   std::vector<int> timesListed(objects.size(), 0);
   for (const SProgramObject* o : objects) {
     if (o != nullptr) ++timesListed[o->number];
