@@ -1,7 +1,9 @@
 #include "language/call_type_checks.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "driver/catalog.h"
 #include "driver/error_exits.h"
@@ -27,6 +29,39 @@ SKindEntry LookUp(const CSignatureTable& table, int32_t kind, int missing) {
   if (auto it = table.argumentCount.find(kind); it != table.argumentCount.end()) entry.count = it->second;
   if (auto it = table.signature.find(kind); it != table.signature.end()) entry.signature = &it->second;
   return entry;
+}
+
+// The entries of the program's own table, looked up once per kind: the type
+// walk asks for them once or more per object.
+class CProgramEntries {
+ public:
+  CProgramEntries() {
+    const CSignatureTable& table = gSignatureTable;
+    const int32_t last = table.resultRule.empty() ? -1 : table.resultRule.rbegin()->first;
+    slot_.assign(static_cast<size_t>(std::max(last + 1, 0)), -1);
+    for (const auto& [kind, rule] : table.resultRule) {
+      if (kind < 0) continue;
+      slot_[static_cast<size_t>(kind)] = static_cast<int32_t>(entries_.size());
+      entries_.push_back(LookUp(table, kind, 0));
+    }
+  }
+
+  // As LookUp in the program's table.
+  SKindEntry Of(int32_t kind, int missing) const {
+    if (kind >= 0 && static_cast<size_t>(kind) < slot_.size() && slot_[static_cast<size_t>(kind)] >= 0)
+      return entries_[static_cast<size_t>(slot_[static_cast<size_t>(kind)])];
+    return LookUp(gSignatureTable, kind, missing);
+  }
+
+ private:
+  std::vector<int32_t> slot_;  // by kind: the index in entries_, -1 for none
+  std::vector<SKindEntry> entries_;
+};
+
+SKindEntry ProgramLookUp(int32_t kind, int missing) {
+  // Built on first use and never destroyed, like the table it copies.
+  static const CProgramEntries* const entries = new CProgramEntries;
+  return entries->Of(kind, missing);
 }
 
 bool IsSameTypeRule(int32_t argumentRule) {
@@ -78,18 +113,7 @@ void CheckArgumentCount(int32_t count, size_t arguments) {
   if (!fits) throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Falsche Anzahl von Argumente von "), 10);
 }
 
-}  // namespace
-
-STypeInfo CheckCallAndResultType(int32_t kind, const TypeList& types) {
-  return CheckCallAndResultType(gSignatureTable, kind, types);
-}
-
-STypeInfo ExpectedArgumentType(int32_t kind, const TypeList& types, unsigned k) {
-  return ExpectedArgumentType(gSignatureTable, kind, types, k);
-}
-
-STypeInfo CheckCallAndResultType(const CSignatureTable& table, int32_t kind, const TypeList& types) {
-  const SKindEntry entry = LookUp(table, kind, 110);
+STypeInfo CheckCall(const SKindEntry& entry, const TypeList& types) {
   const int32_t result = entry.resultRule;
   const int32_t argument = entry.argumentRule;
 
@@ -118,8 +142,7 @@ STypeInfo CheckCallAndResultType(const CSignatureTable& table, int32_t kind, con
   return gNoTypePair;
 }
 
-STypeInfo ExpectedArgumentType(const CSignatureTable& table, int32_t kind, const TypeList& types, unsigned k) {
-  const SKindEntry entry = LookUp(table, kind, 113);
+STypeInfo ExpectedArgument(const SKindEntry& entry, const TypeList& types, unsigned k) {
   const int32_t result = entry.resultRule;
   const int32_t argument = entry.argumentRule;
 
@@ -145,4 +168,22 @@ STypeInfo ExpectedArgumentType(const CSignatureTable& table, int32_t kind, const
     return gNoTypePair;
   }
   return gNoTypePair;
+}
+
+}  // namespace
+
+STypeInfo CheckCallAndResultType(int32_t kind, const TypeList& types) {
+  return CheckCall(ProgramLookUp(kind, 110), types);
+}
+
+STypeInfo ExpectedArgumentType(int32_t kind, const TypeList& types, unsigned k) {
+  return ExpectedArgument(ProgramLookUp(kind, 113), types, k);
+}
+
+STypeInfo CheckCallAndResultType(const CSignatureTable& table, int32_t kind, const TypeList& types) {
+  return CheckCall(LookUp(table, kind, 110), types);
+}
+
+STypeInfo ExpectedArgumentType(const CSignatureTable& table, int32_t kind, const TypeList& types, unsigned k) {
+  return ExpectedArgument(LookUp(table, kind, 113), types, k);
 }
