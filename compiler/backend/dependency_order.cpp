@@ -191,8 +191,10 @@ class CGroupOrder {
 
   std::vector<int> Run() {
     for (int reached = 0; reached < n_; ++reached) {
+      // The object reached is the only mark: it is settled without entering
+      // the set.
       Attach(reached, -1);
-      marks_.insert(reached);
+      Settle(reached);
       while (!marks_.empty()) {
         const int marked = *marks_.begin();
         marks_.erase(marks_.begin());

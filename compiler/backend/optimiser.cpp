@@ -43,6 +43,7 @@ struct SObjectGraph {
     dependents.resize(n);
     for (int id = 0; id < n; ++id) {
       if (objects[id] == nullptr) continue;
+      dependents[id].reserve(objects[id]->dependents.size());
       for (const SProgramObject* d : objects[id]->dependents) {
         if (d == nullptr) break;
         dependents[id].push_back(IdOf(d));
