@@ -83,6 +83,8 @@ void AppendRecord(std::string& r, const char* tag, const std::string& value) {
 
 std::string ProgramRecords(const SProgramObject& o) {
   std::string r;
+  // Room for the records of a usual object, grown only by long names.
+  r.reserve(160 + 11 * (o.dependents.size() + o.inputs.size()));
   const int k = o.kind;
   if (gSettings.developerMode || k == 0 || k == kKindGroupAddress || k == kKindInput ||
       k == kKindConstant || k == kKindVariable) {
@@ -98,6 +100,7 @@ std::string ProgramRecords(const SProgramObject& o) {
   // Every dependent needs a number; those that are also in the branch list
   // are not written.
   std::string dependents;
+  dependents.reserve(11 * o.dependents.size());
   for (const SProgramObject* d : o.dependents) {
     unsigned number = NumberOf(d);
     if (std::find(o.branches.begin(), o.branches.end(), d) != o.branches.end()) continue;

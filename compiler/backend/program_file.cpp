@@ -2,6 +2,7 @@
 
 #include <iomanip>
 #include <iostream>
+#include <string>
 
 #include "backend/configuration_records.h"
 #include "backend/number_text.h"
@@ -30,10 +31,13 @@ int WriteProgramRecords(const ProgramObjectVector& objects, COutputFile& file) {
     ApplicationError(29, gCatalog.TranslateTypes("Eibprogramm \xFC" "bersteigt die maximale "
                                                  "Anzahl der Objekte"));
   }
+  // Each object block is put together first and written in one piece.
+  std::string block;
   for (size_t i = 0; i < objects.size(); ++i) {
     unsigned number = static_cast<unsigned>(i);
-    out << gLineEnd << gLineEnd << "OBJ:0x" << Hex4(number)
-        << FormatProgramObject(objects[i], kFormatProgramRecords, number);
+    block.assign(gLineEnd).append(gLineEnd).append("OBJ:0x").append(Hex4(number));
+    block += FormatProgramObject(objects[i], kFormatProgramRecords, number);
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
   }
   out << gLineEnd;
   // A failed write ends the run before the usage line claims success.
