@@ -1,3 +1,9 @@
+// GCC 12 reports a use after free inside Spirit's grammar clean-up, where
+// the helper that owns the grammar's definitions releases itself last: a
+// false alarm of its flow analysis, raised for this grammar's scanner types.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 #include "parser/grammar.h"
 
 #include <cctype>
@@ -9,6 +15,7 @@
 #include <boost/spirit/include/classic_directives.hpp>
 
 #include "parser/memo_parser.h"
+#include "parser/tree_match_policy.h"
 
 namespace NKelcomp {
 
@@ -226,12 +233,15 @@ long TooDeepAt(const char* text, size_t length) {
 struct SBlankRun : boost::spirit::classic::parser<SBlankRun> {
   template <typename ScannerT>
   typename boost::spirit::classic::parser_result<SBlankRun, ScannerT>::type parse(const ScannerT& scan) const {
-    bool skipped = false;
+    std::size_t skipped = 0;
     while (!scan.at_end() && std::isspace(static_cast<unsigned char>(*scan))) {
       ++scan.first;
-      skipped = true;
+      ++skipped;
     }
-    return skipped ? scan.empty_match() : scan.no_match();
+    // The skipper's match only says whether blanks were skipped: it carries
+    // no tree.
+    using Match = typename boost::spirit::classic::parser_result<SBlankRun, ScannerT>::type;
+    return skipped != 0 ? Match(skipped) : scan.no_match();
   }
 };
 
@@ -254,7 +264,8 @@ ParseResult ParseStatementLine(const char* text) {
     return refused;
   }
   ++NKelcomp::CurrentParseNumber();
-  ParseResult result = boost::spirit::classic::ast_parse(text, Grammar(), SBlankRun());
+  ParseResult result = NKelcomp::AstParse<boost::spirit::classic::node_val_data_factory<boost::spirit::classic::nil_t>>(
+      text, text + length, Grammar(), SBlankRun());
   // The parser leaves blanks after the last token unconsumed.
   while (*result.stop != '\0' && std::isspace(static_cast<unsigned char>(*result.stop))) ++result.stop;
   result.full = result.match && *result.stop == '\0';
@@ -265,8 +276,7 @@ std::vector<PositionTreeNode> ParseStatementPositions(const char* text) {
   const size_t length = std::strlen(text);
   if (TooDeepAt(text, length) >= 0) return {};
   namespace sp = boost::spirit::classic;
-  auto result = sp::ast_parse(text, text + length, Grammar(), sp::space_p,
-                              sp::node_iter_data_factory<sp::nil_t>());
+  auto result = NKelcomp::AstParse<sp::node_iter_data_factory<sp::nil_t>>(text, text + length, Grammar(), sp::space_p);
   const char* stop = result.stop;
   while (*stop != '\0' && std::isspace(static_cast<unsigned char>(*stop))) ++stop;
   if (!result.match || *stop != '\0') return {};

@@ -1,0 +1,120 @@
+// The statement grammar's tree building: the AST parse's own match and tree
+// policies, with the trees of a match handed over instead of copied. When a
+// sequence or a repetition joins the match of its next part to the match so
+// far, the AST policy copies the next part's trees (every node, every child,
+// every text), and the next part's match is dropped right after; deep in a
+// statement each token's node was copied once per rule around it. Spirit's
+// matches already hand their trees over when they are copied (the trees
+// member is mutable for this), so taking them over here follows its own
+// rules. The trees built are the AST parse's, node for node.
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
+#include <boost/spirit/include/classic_ast.hpp>
+
+namespace NKelcomp {
+
+namespace tree_policy_detail {
+
+namespace sp = boost::spirit::classic;
+
+// Moves every tree of `from` to the end of `to`.
+template <typename ContainerT>
+void MoveAppend(ContainerT& from, ContainerT& to) {
+  to.reserve(to.size() + from.size());
+  for (auto& tree : from) to.push_back(std::move(tree));
+  from.clear();
+}
+
+template <typename MatchPolicyT, typename NodeFactoryT, typename T>
+struct SAstTreePolicy : sp::ast_tree_policy<MatchPolicyT, NodeFactoryT, T> {
+  // As the AST policy joins b to a, moving b's trees.
+  template <typename MatchAT, typename MatchBT>
+  static void concat(MatchAT& a, MatchBT const& b) {
+    using Container = typename sp::tree_match<typename MatchPolicyT::iterator_t, NodeFactoryT, T>::container_t;
+    if (!b.trees.empty() && b.trees.begin()->value.is_root()) {
+      // b's root becomes the root; a's trees go in front of the children of
+      // its innermost root.
+      Container before;
+      std::swap(a.trees, before);
+      std::swap(b.trees, a.trees);
+      Container* children = &a.trees;
+      while (!children->empty() && children->begin()->value.is_root()) children = &children->begin()->children;
+      MoveAppend(*children, before);
+      std::swap(*children, before);
+    } else if (!a.trees.empty() && a.trees.begin()->value.is_root()) {
+      MoveAppend(b.trees, a.trees.begin()->children);
+    } else {
+      MoveAppend(b.trees, a.trees);
+    }
+  }
+};
+
+}  // namespace tree_policy_detail
+
+template <typename IteratorT, typename NodeFactoryT, typename T = boost::spirit::classic::nil_t>
+struct SAstMatchPolicy
+    : boost::spirit::classic::common_tree_match_policy<
+          SAstMatchPolicy<IteratorT, NodeFactoryT, T>, IteratorT, NodeFactoryT,
+          tree_policy_detail::SAstTreePolicy<SAstMatchPolicy<IteratorT, NodeFactoryT, T>, NodeFactoryT, T>, T> {
+  SAstMatchPolicy() = default;
+  template <typename PolicyT>
+  SAstMatchPolicy(const PolicyT& policies)  // NOLINT: Spirit converts policies implicitly
+      : boost::spirit::classic::common_tree_match_policy<
+            SAstMatchPolicy<IteratorT, NodeFactoryT, T>, IteratorT, NodeFactoryT,
+            tree_policy_detail::SAstTreePolicy<SAstMatchPolicy<IteratorT, NodeFactoryT, T>, NodeFactoryT, T>, T>(
+            policies) {}
+
+  // A new match holds just its node, where the AST policy's match
+  // constructor makes room for ten.
+  template <typename AttrT, typename Iterator1T, typename Iterator2T>
+  static boost::spirit::classic::tree_match<IteratorT, NodeFactoryT, AttrT> create_match(
+      std::size_t length, const AttrT& value, const Iterator1T& first, const Iterator2T& last) {
+    typename boost::spirit::classic::tree_match<IteratorT, NodeFactoryT, AttrT>::container_t trees;
+    trees.emplace_back(TreePolicy::create_node(length, first, last, true));
+    return boost::spirit::classic::tree_match<IteratorT, NodeFactoryT, AttrT>(length, value, trees);
+  }
+
+  static const typename SAstMatchPolicy::match_t empty_match() {
+    typename SAstMatchPolicy::match_t::container_t trees;
+    trees.emplace_back(TreePolicy::empty_node());
+    return typename SAstMatchPolicy::match_t(0, trees);
+  }
+
+ private:
+  using TreePolicy = tree_policy_detail::SAstTreePolicy<SAstMatchPolicy, NodeFactoryT, T>;
+};
+
+// The AST parse of [first, last) with `skip` between tokens, built with the
+// policies above. Same result as the AST parse with the same arguments.
+template <typename NodeFactoryT, typename ParserT, typename SkipT>
+boost::spirit::classic::tree_parse_info<const char*, NodeFactoryT> AstParse(
+    const char* first, const char* last, const boost::spirit::classic::parser<ParserT>& parser, const SkipT& skip) {
+  namespace sp = boost::spirit::classic;
+  using IterationPolicy = sp::skip_parser_iteration_policy<SkipT>;
+  using Policies = sp::scanner_policies<IterationPolicy, SAstMatchPolicy<const char*, NodeFactoryT>>;
+  IterationPolicy iterationPolicy(skip);
+  Policies policies(iterationPolicy);
+  const char* at = first;
+  sp::scanner<const char*, Policies> scan(at, last, policies);
+  sp::tree_match<const char*, NodeFactoryT> hit = parser.derived().parse(scan);
+  return sp::tree_parse_info<const char*, NodeFactoryT>(at, hit, hit && at == last, hit.length(), hit.trees);
+}
+
+}  // namespace NKelcomp
+
+namespace boost::spirit::classic::impl {
+
+// The node directives (leaf_node_d, root_node_d, ...) find the tree policy
+// of a match policy here.
+template <typename IteratorT, typename NodeFactoryT, typename T>
+struct tree_policy_selector<NKelcomp::SAstMatchPolicy<IteratorT, NodeFactoryT, T>> {
+  using type =
+      NKelcomp::tree_policy_detail::SAstTreePolicy<NKelcomp::SAstMatchPolicy<IteratorT, NodeFactoryT, T>,
+                                                   NodeFactoryT, T>;
+};
+
+}  // namespace boost::spirit::classic::impl
