@@ -32,11 +32,17 @@ namespace {
 
 constexpr int kBlockDatagram = 1048;  // 8 header bytes, 1024 data bytes, 16 digest bytes
 
-// Median round trip in seconds of a block-sized datagram to `controller`,
-// over `count` exchanges; a negative value when replies do not come.
-double MeasureRoundTrip(const std::string& controller, int count) {
+// Round trip in seconds of a block-sized datagram to `controller`, over
+// `count` exchanges in a row: the median, and the mean (an upload is a sum of
+// round trips, so the slow ones count too). Negative when replies do not come.
+struct SRoundTrip {
+  double median = -1;
+  double mean = -1;
+};
+
+SRoundTrip MeasureRoundTrip(const std::string& controller, int count) {
   int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  if (fd < 0) return -1;
+  if (fd < 0) return {};
   sockaddr_in local{};
   local.sin_family = AF_INET;
   inet_pton(AF_INET, "127.0.0.1", &local.sin_addr);
@@ -46,7 +52,7 @@ double MeasureRoundTrip(const std::string& controller, int count) {
   inet_pton(AF_INET, controller.c_str(), &to.sin_addr);
   if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
     close(fd);
-    return -1;
+    return {};
   }
   std::vector<uint8_t> block(kBlockDatagram, 0);
   block[3] = 1;
@@ -59,31 +65,35 @@ double MeasureRoundTrip(const std::string& controller, int count) {
     pollfd ready = {fd, POLLIN, 0};
     if (poll(&ready, 1, 1000) <= 0 || recv(fd, reply, sizeof reply, 0) < 0) {
       close(fd);
-      return -1;
+      return {};
     }
     times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
   }
   close(fd);
+  SRoundTrip result;
+  result.mean = 0;
+  for (double time : times) result.mean += time / count;
   std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  result.median = times[times.size() / 2];
+  return result;
 }
 
 // The same from a child process: kelnet is a process of its own, and every
 // exchange then switches between two processes instead of two threads.
-double MeasureRoundTripFromProcess(const std::string& controller, int count) {
+SRoundTrip MeasureRoundTripFromProcess(const std::string& controller, int count) {
   int results[2];
-  if (pipe(results) != 0) return -1;
+  if (pipe(results) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
     close(results[0]);
     MeasureRoundTrip(controller, 50);  // warm-up
-    const double roundTrip = MeasureRoundTrip(controller, count);
+    const SRoundTrip roundTrip = MeasureRoundTrip(controller, count);
     const bool written = write(results[1], &roundTrip, sizeof roundTrip) == ssize_t(sizeof roundTrip);
     _exit(written ? 0 : 1);
   }
   close(results[1]);
-  double roundTrip = -1;
-  if (child < 0 || read(results[0], &roundTrip, sizeof roundTrip) != ssize_t(sizeof roundTrip)) roundTrip = -1;
+  SRoundTrip roundTrip;
+  if (child < 0 || read(results[0], &roundTrip, sizeof roundTrip) != ssize_t(sizeof roundTrip)) roundTrip = {};
   close(results[0]);
   if (child > 0) waitpid(child, nullptr, 0);
   return roundTrip;
@@ -91,10 +101,10 @@ double MeasureRoundTripFromProcess(const std::string& controller, int count) {
 
 // One round: the round trips, the start of kelnet alone and the upload.
 struct SRound {
-  double roundTripHere = 0;     // seconds, measured from this process's main thread
-  double roundTripProcess = 0;  // seconds, measured from a child process
-  double start = 0;             // a kelnet run without words: process start, usage text, exit
-  double upload = 0;            // the upload, kelnet's start included
+  SRoundTrip here;     // seconds, measured from this process's main thread
+  SRoundTrip process;  // seconds, measured from a child process
+  double start = 0;    // a kelnet run without words: process start, usage text, exit
+  double upload = 0;   // the upload, kelnet's start included
   int roundTrips = 0;
 };
 
@@ -108,10 +118,10 @@ bool RunRound(const std::string& content, SRound& round) {
   {
     FakeController echo(3, AnswerEach({Reply(Word(0x80010001u))}));
     MeasureRoundTrip(echo.Address(), 50);  // warm-up
-    round.roundTripHere = MeasureRoundTrip(echo.Address(), 500);
-    round.roundTripProcess = MeasureRoundTripFromProcess(echo.Address(), 500);
+    round.here = MeasureRoundTrip(echo.Address(), 500);
+    round.process = MeasureRoundTripFromProcess(echo.Address(), 1000);
   }
-  if (round.roundTripHere < 0 || round.roundTripProcess < 0) {
+  if (round.here.median < 0 || round.process.median < 0) {
     std::printf("kelnet upload: the round-trip controller does not answer\n");
     return false;
   }
@@ -174,17 +184,18 @@ int main(int argc, char** argv) {
               "(%.2f MB/s), %.3f s without it (a run without words takes %.3f s)\n",
               size, rounds, roundTrips, upload, size / upload / 1e6,
               median([](const SRound& r) { return r.upload - r.start; }), median([](const SRound& r) { return r.start; }));
-  std::printf("  round trip %.1f us from a thread of the fake's process: bound %.3f s; upload %.2f times the bound, "
-              "%.2f without kelnet's start\n",
-              median([](const SRound& r) { return r.roundTripHere; }) * 1e6,
-              roundTrips * median([](const SRound& r) { return r.roundTripHere; }),
-              median([](const SRound& r) { return r.upload / (r.roundTrips * r.roundTripHere); }),
-              median([](const SRound& r) { return (r.upload - r.start) / (r.roundTrips * r.roundTripHere); }));
-  std::printf("  round trip %.1f us from a process of its own, as kelnet: bound %.3f s; upload %.2f times the bound, "
-              "%.2f without kelnet's start (target <= 2)\n",
-              median([](const SRound& r) { return r.roundTripProcess; }) * 1e6,
-              roundTrips * median([](const SRound& r) { return r.roundTripProcess; }),
-              median([](const SRound& r) { return r.upload / (r.roundTrips * r.roundTripProcess); }),
-              median([](const SRound& r) { return (r.upload - r.start) / (r.roundTrips * r.roundTripProcess); }));
+  std::printf("  round trip %.1f us (median of 500) from a thread of the fake's process: bound %.3f s; upload %.2f "
+              "times the bound, %.2f without kelnet's start\n",
+              median([](const SRound& r) { return r.here.median; }) * 1e6,
+              roundTrips * median([](const SRound& r) { return r.here.median; }),
+              median([](const SRound& r) { return r.upload / (r.roundTrips * r.here.median); }),
+              median([](const SRound& r) { return (r.upload - r.start) / (r.roundTrips * r.here.median); }));
+  std::printf("  round trip from a process of its own, as kelnet, 1000 in a row: median %.1f us, mean %.1f us; bound "
+              "with the mean %.3f s; upload %.2f times the bound, %.2f without kelnet's start (target <= 2)\n",
+              median([](const SRound& r) { return r.process.median; }) * 1e6,
+              median([](const SRound& r) { return r.process.mean; }) * 1e6,
+              roundTrips * median([](const SRound& r) { return r.process.mean; }),
+              median([](const SRound& r) { return r.upload / (r.roundTrips * r.process.mean); }),
+              median([](const SRound& r) { return (r.upload - r.start) / (r.roundTrips * r.process.mean); }));
   return 0;
 }
