@@ -4,14 +4,14 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 
 #include "language/static_table.h"
 #include "parser/program_object.h"
+#include "parser/symbol_table.h"
 
-// Name -> the object it stands for (hashed: nothing walks it in order).
-// Entries are never removed; the table does not own the objects.
-using SymbolTable = std::unordered_map<std::string, SProgramObject*>;
+// Name -> the object it stands for (nothing walks it in order). Entries are
+// never removed; the table does not own the objects.
+using SymbolTable = CSymbolTable;
 
 namespace symbol_table_detail {
 SymbolTable& ImportedAddresses();

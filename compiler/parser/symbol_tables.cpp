@@ -49,7 +49,7 @@ void DefineSymbolObject(const std::string& name, ProgramObjectVector& objects, i
   }
   SProgramObject* object = new SProgramObject;
   objects.push_back(object);
-  table.emplace(name, object);
+  table[name] = object;
   object->name = name;
   object->MergeDataType(bitLength, dataType);
   object->kind = kind;
