@@ -15,13 +15,63 @@
 #include "driver/settings.h"
 #include "language/language_tables.h"
 
+namespace {
+
+// The kind sets that the optimiser asks about for every object, as bits by
+// kind.
+enum EKindBit : uint8_t {
+  kEventBit = 1,
+  kActionBit = 2,
+  kAddressBit = 4,
+  kTelegramBit = 8,
+  kBusBit = 16,
+  kSlowBit = 32,
+  kFlashWriteBit = 64,
+};
+
+class CKindBits {
+ public:
+  CKindBits() {
+    Add(gEventFunctionSet, kEventBit);
+    Add(gActionFunctionSet, kActionBit);
+    Add(gAddressKindSet, kAddressBit);
+    Add(gTelegramFunctionSet, kTelegramBit);
+    Add(gBusFunctionSet, kBusBit);
+    Add(gSlowFunctionSet, kSlowBit);
+    Add(gFlashWriteFunctionSet, kFlashWriteBit);
+  }
+
+  bool Has(int kind, EKindBit bit) const {
+    return kind >= 0 && static_cast<size_t>(kind) < bits_.size() && (bits_[static_cast<size_t>(kind)] & bit) != 0;
+  }
+
+ private:
+  void Add(const KindSet& kinds, EKindBit bit) {
+    for (KindNumber kind : kinds) {
+      if (kind < 0) continue;  // no object has a negative kind
+      if (static_cast<size_t>(kind) >= bits_.size()) bits_.resize(static_cast<size_t>(kind) + 1, 0);
+      bits_[static_cast<size_t>(kind)] |= bit;
+    }
+  }
+
+  std::vector<uint8_t> bits_;
+};
+
+bool HasKindBit(int kind, EKindBit bit) {
+  // Built on first use from the tables, which never change.
+  static const CKindBits* const bits = new CKindBits;
+  return bits->Has(kind, bit);
+}
+
+}  // namespace
+
 void SProgramObject::DropAddressDependencies() {
-  if (gAddressKindSet.count(kind) != 0) {
+  if (HasKindBit(kind, kAddressBit)) {
     gate = nullptr;
     return;
   }
   if (kind == kKindIf || kind == kKindElse) {
-    auto isAddress = [](const SProgramObject* d) { return d != nullptr && gAddressKindSet.count(d->kind) != 0; };
+    auto isAddress = [](const SProgramObject* d) { return d != nullptr && HasKindBit(d->kind, kAddressBit); };
     dependents.erase(std::remove_if(dependents.begin(), dependents.end(), isAddress), dependents.end());
   }
 }
@@ -137,12 +187,12 @@ std::vector<int> PlaceEventsAndActions(const SObjectGraph& graph, const std::vec
   int id = list.Head();
   while (id != -1) {
     const SProgramObject* o = objects[id];
-    if (o != nullptr && gEventFunctionSet.count(o->kind) != 0) {
+    if (o != nullptr && HasKindBit(o->kind, kEventBit)) {
       o->walkMark = eventMet;
       for (SProgramObject* input : o->inputs) {
         if (input != nullptr) holders.push_back(input);
       }
-    } else if (o != nullptr && gActionFunctionSet.count(o->kind) != 0) {
+    } else if (o != nullptr && HasKindBit(o->kind, kActionBit)) {
       int last = -1;
       for (const SProgramObject* d : o->dependents) {
         if (d == nullptr) break;
@@ -216,9 +266,9 @@ void GatherBehindImported(ProgramObjectVector& objects, const std::function<bool
 // Kind 15 and the action kinds run last, except the bus kinds and the slow
 // kinds other than the flash write.
 bool RunsLast(int kind) {
-  if (kind != kKindMessageOut && gActionFunctionSet.count(kind) == 0) return false;
-  if (gBusFunctionSet.count(kind) != 0) return false;
-  return gSlowFunctionSet.count(kind) == 0 || gFlashWriteFunctionSet.count(kind) != 0;
+  if (kind != kKindMessageOut && !HasKindBit(kind, kActionBit)) return false;
+  if (HasKindBit(kind, kBusBit)) return false;
+  return !HasKindBit(kind, kSlowBit) || HasKindBit(kind, kFlashWriteBit);
 }
 
 void MoveLastObjectsToEnd(ProgramObjectVector& objects) {
@@ -260,7 +310,7 @@ void OptimizeProgram(ProgramObjectVector& objects) {
 
   MoveWebCodeBlock(objects);
   GatherBehindImported(objects, [](int kind) { return kind == kKindGroupAddress; });
-  GatherBehindImported(objects, [](int kind) { return gTelegramFunctionSet.count(kind) != 0; });
+  GatherBehindImported(objects, [](int kind) { return HasKindBit(kind, kTelegramBit); });
   MoveLastObjectsToEnd(objects);
   NumberObjects(objects);
 
