@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <queue>
@@ -174,7 +175,8 @@ class CGroupOrder {
         inList_(n_, 0),
         isEnd_(n_, 0),
         marks_(SByPlace{this}),
-        ends_(SByPlace{this}) {
+        ends_(SByPlace{this}),
+        where_(n_) {
     FlattenLinks(dependents, deps_, preds_);
     std::iota(group_.begin(), group_.end(), 0);
     for (int id = 0; id < n_; ++id) {
@@ -284,7 +286,7 @@ class CGroupOrder {
 
   void Detach(int id) {
     if (isEnd_[id]) {
-      ends_.erase(id);
+      ends_.erase(where_[id]);
       isEnd_[id] = 0;
     }
     const int g = group_[id];
@@ -323,7 +325,17 @@ class CGroupOrder {
   void SetEnd(int id) {
     if (isEnd_[id]) return;
     isEnd_[id] = 1;
-    ends_.insert(id);
+    // A neighbour in the set stands next to the object there as well, so
+    // the insertion starts beside it instead of searching the whole set.
+    const int left = prev_[id];
+    const int right = next_[id];
+    if (left != -1 && isEnd_[left]) {
+      where_[id] = ends_.insert(std::next(where_[left]), id);
+    } else if (right != -1 && isEnd_[right]) {
+      where_[id] = ends_.insert(where_[right], id);
+    } else {
+      where_[id] = ends_.insert(id).first;
+    }
   }
 
   // Spreads the labels of the objects from `left` on evenly, over a stretch
@@ -370,6 +382,7 @@ class CGroupOrder {
   std::vector<char> isEnd_;
   std::set<int, SByPlace> marks_;  // unsettled places
   std::set<int, SByPlace> ends_;   // possible ends of the stretches
+  std::vector<std::set<int, SByPlace>::iterator> where_;  // in ends_, while isEnd_
   uint64_t step_ = 0;
   uint64_t firstLabel_ = 0;
   uint64_t steps_ = 0;
