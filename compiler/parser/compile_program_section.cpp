@@ -80,11 +80,11 @@ bool CompileProgramSection(const std::vector<std::string>& lines, ProgramObjectV
   if (section == nullptr) return false;
   const size_t end = std::min(section->end, lines.size());
   const SLineOrigin unknownOrigin;  // a line without origin is still compiled
-  // A statement defines about one name and registers about one expression
-  // text: room for them at once instead of rehashing as the tables grow.
+  // A statement defines about one name and registers about two expression
+  // texts: room for them at once instead of rebuilding as the tables grow.
   const size_t statements = end > section->first ? end - section->first : 0;
   gImportedAddresses->reserve(gImportedAddresses->size() + statements);
-  gVariableTable->reserve(gVariableTable->size() + statements);
+  gVariableTable->reserve(gVariableTable->size() + 2 * statements);
   for (size_t i = section->first; i < end; ++i) {
     const std::string& line = lines[i];
     if (line.empty()) continue;

@@ -2,28 +2,26 @@
 
 #include <functional>
 #include <stdexcept>
-#include <utility>
 
 namespace {
 
 constexpr std::size_t kFirstCapacity = 64;
 
-// At most 5 of 8 slots in use: probe runs stay short.
-bool Crowded(std::size_t size, std::size_t capacity) { return size * 8 >= capacity * 5; }
+// At most half of the slots in use: probe runs stay short.
+bool Crowded(std::size_t size, std::size_t capacity) { return size * 2 > capacity; }
+
+std::size_t HashOf(const std::string& name) { return std::hash<std::string>()(name); }
+
+std::uint32_t TagOf(std::size_t hash) { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32); }
 
 }  // namespace
 
-std::size_t CSymbolTable::HashOf(const std::string& name) {
-  const std::size_t hash = std::hash<std::string>()(name);
-  return hash == 0 ? 1 : hash;
-}
-
-// The slot that holds `name`, or the free slot where it would go.
 std::size_t CSymbolTable::FindSlot(const std::string& name, std::size_t hash) const {
-  const std::size_t mask = capacity_ - 1;
+  const std::size_t mask = slots_.size() - 1;
+  const std::uint32_t tag = TagOf(hash);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const SSlot& slot = slots_[i];
-    if (slot.hash == 0 || (slot.hash == hash && slot.entry.first == name)) return i;
+    if (slot.entry == 0 || (slot.tag == tag && entries_[slot.entry - 1].first == name)) return i;
   }
 }
 
@@ -32,9 +30,9 @@ CSymbolTable::iterator CSymbolTable::find(const std::string& name) {
 }
 
 CSymbolTable::const_iterator CSymbolTable::find(const std::string& name) const {
-  if (size_ == 0) return nullptr;
+  if (entries_.empty()) return nullptr;
   const SSlot& slot = slots_[FindSlot(name, HashOf(name))];
-  return slot.hash != 0 ? &slot.entry : nullptr;
+  return slot.entry != 0 ? &entries_[slot.entry - 1] : nullptr;
 }
 
 SProgramObject* const& CSymbolTable::at(const std::string& name) const {
@@ -44,43 +42,37 @@ SProgramObject* const& CSymbolTable::at(const std::string& name) const {
 }
 
 SProgramObject*& CSymbolTable::operator[](const std::string& name) {
-  if (capacity_ == 0 || Crowded(size_ + 1, capacity_)) Grow(capacity_ == 0 ? kFirstCapacity : capacity_ * 2);
+  if (slots_.empty() || Crowded(entries_.size() + 1, slots_.size())) {
+    Rebuild(slots_.empty() ? kFirstCapacity : slots_.size() * 2);
+  }
   const std::size_t hash = HashOf(name);
   SSlot& slot = slots_[FindSlot(name, hash)];
-  if (slot.hash == 0) {
-    slot.hash = hash;
-    slot.entry.first = name;
-    slot.entry.second = nullptr;
-    ++size_;
+  if (slot.entry == 0) {
+    entries_.push_back(SEntry{name, nullptr});
+    slot.tag = TagOf(hash);
+    slot.entry = static_cast<std::uint32_t>(entries_.size());
   }
-  return slot.entry.second;
+  return entries_[slot.entry - 1].second;
 }
 
 void CSymbolTable::clear() {
-  for (std::size_t i = 0; i < capacity_; ++i) {
-    if (slots_[i].hash == 0) continue;
-    slots_[i].hash = 0;
-    slots_[i].entry = SEntry();
-  }
-  size_ = 0;
+  entries_.clear();
+  slots_.assign(slots_.size(), SSlot());
 }
 
 void CSymbolTable::reserve(std::size_t count) {
-  std::size_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_;
-  while (Crowded(count + 1, capacity)) capacity *= 2;
-  if (capacity != capacity_) Grow(capacity);
+  entries_.reserve(count);
+  std::size_t capacity = slots_.empty() ? kFirstCapacity : slots_.size();
+  while (Crowded(count, capacity)) capacity *= 2;
+  if (capacity != slots_.size()) Rebuild(capacity);
 }
 
-void CSymbolTable::Grow(std::size_t capacity) {
-  std::unique_ptr<SSlot[]> old = std::move(slots_);
-  const std::size_t oldCapacity = capacity_;
-  slots_ = std::make_unique<SSlot[]>(capacity);
-  capacity_ = capacity;
-  for (std::size_t i = 0; i < oldCapacity; ++i) {
-    SSlot& from = old[i];
-    if (from.hash == 0) continue;
-    SSlot& to = slots_[FindSlot(from.entry.first, from.hash)];
-    to.hash = from.hash;
-    to.entry = std::move(from.entry);
+void CSymbolTable::Rebuild(std::size_t capacity) {
+  slots_.assign(capacity, SSlot());
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const std::size_t hash = HashOf(entries_[i].first);
+    SSlot& slot = slots_[FindSlot(entries_[i].first, hash)];
+    slot.tag = TagOf(hash);
+    slot.entry = static_cast<std::uint32_t>(i + 1);
   }
 }

@@ -1,13 +1,17 @@
-// A table from names to program objects, kept in one array of slots (open
-// addressing, linear probing). A lookup reads one slot, where the node-based
+// A table from names to program objects: the entries in one array in the
+// order they were made, and an open-addressing index of small slots (linear
+// probing) that holds, for each entry, its place and part of its name's
+// hash. A lookup reads one slot and the entry it names, where the node-based
 // hash map reads a bucket, the node before and the node: the statement
 // compiler looks a name up for every name in the program, in no order, so
-// each read is a cache miss.
+// each read is a cache miss. The slots are 8 bytes each, so the index stays
+// small as the table grows.
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct SProgramObject;
 
@@ -20,11 +24,7 @@ class CSymbolTable {
   using iterator = SEntry*;
   using const_iterator = const SEntry*;
 
-  CSymbolTable() = default;
-  CSymbolTable(const CSymbolTable&) = delete;
-  CSymbolTable& operator=(const CSymbolTable&) = delete;
-
-  // Entries stay where they are until an insertion makes the table grow.
+  // An entry found stays where it is until the next entry is made.
   iterator find(const std::string& name);
   const_iterator find(const std::string& name) const;
   iterator end() { return nullptr; }
@@ -35,23 +35,22 @@ class CSymbolTable {
   // The object under `name`, a null entry made for it when there is none.
   SProgramObject*& operator[](const std::string& name);
 
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
   void clear();
   // Room for `count` names without growing.
   void reserve(std::size_t count);
 
  private:
   struct SSlot {
-    std::size_t hash = 0;  // 0: free
-    SEntry entry;
+    std::uint32_t tag = 0;    // high half of the name's hash
+    std::uint32_t entry = 0;  // entry number + 1; 0: free
   };
 
-  static std::size_t HashOf(const std::string& name);
+  // The slot that holds `name`, or the free slot where it would go.
   std::size_t FindSlot(const std::string& name, std::size_t hash) const;
-  void Grow(std::size_t capacity);
+  void Rebuild(std::size_t capacity);
 
-  std::unique_ptr<SSlot[]> slots_;
-  std::size_t capacity_ = 0;  // a power of two, or 0
-  std::size_t size_ = 0;
+  std::vector<SSlot> slots_;  // a power of two of them, or none
+  std::vector<SEntry> entries_;
 };

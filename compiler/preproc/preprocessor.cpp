@@ -57,26 +57,28 @@ const SDirectiveText kDirectives[] = {
 // and in `argument` the rest of the line.
 EDirective RecognizeDirective(const std::string& line, bool active, std::string& argument) {
   size_t start = line.find_first_not_of(" \t");
-  if (start == std::string::npos) return EDirective::kNone;
+  // Every directive begins with "#".
+  if (start == std::string::npos || line[start] != '#') return EDirective::kNone;
   for (const SDirectiveText& directive : kDirectives) {
     bool conditional = directive.kind == EDirective::kIfdef || directive.kind == EDirective::kIfndef ||
                        directive.kind == EDirective::kEndif;
     if (!conditional && !active) break;
-    std::string text = directive.text;
-    if (line.compare(start, text.size(), text) == 0) {
-      argument = line.substr(start + text.size());
+    const size_t length = std::strlen(directive.text);
+    if (line.compare(start, length, directive.text) == 0) {
+      argument = line.substr(start + length);
       return directive.kind;
     }
   }
   return EDirective::kNone;
 }
 
+// Removes from `text` every character of `characters`, and NUL bytes too
+// (strchr finds the set's own terminating NUL).
 std::string RemoveCharacters(std::string text, const char* characters) {
-  std::string kept;
-  for (char c : text) {
-    if (!std::strchr(characters, c)) kept += c;
-  }
-  return kept;
+  const auto removed = [characters](char c) { return std::strchr(characters, c) != nullptr; };
+  if (std::none_of(text.begin(), text.end(), removed)) return text;
+  text.erase(std::remove_if(text.begin(), text.end(), removed), text.end());
+  return text;
 }
 
 bool IsDefined(const std::string& name) {
