@@ -2,8 +2,11 @@
 // holds them for the whole run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,45 @@ enum EObjectKind : int {
 
 struct SProgramObject;
 
+// The ETS columns of an imported address, by column name. Only addresses
+// have them, so the map is made with the first entry and the other objects
+// carry one pointer.
+class CAddressAttributes {
+ public:
+  using Map = std::map<std::string, std::string>;
+
+  CAddressAttributes() = default;
+  CAddressAttributes(const CAddressAttributes& other) { *this = other; }
+  CAddressAttributes& operator=(const CAddressAttributes& other) {
+    map_ = other.map_ ? std::make_unique<Map>(*other.map_) : nullptr;
+    return *this;
+  }
+  CAddressAttributes(CAddressAttributes&&) noexcept = default;
+  CAddressAttributes& operator=(CAddressAttributes&&) noexcept = default;
+  CAddressAttributes& operator=(std::initializer_list<Map::value_type> entries) {
+    map_ = std::make_unique<Map>(entries);
+    return *this;
+  }
+
+  std::string& operator[](const std::string& column) {
+    if (!map_) map_ = std::make_unique<Map>();
+    return (*map_)[column];
+  }
+  Map::const_iterator find(const std::string& column) const { return map_ ? map_->find(column) : None().end(); }
+  Map::const_iterator begin() const { return map_ ? map_->begin() : None().end(); }
+  Map::const_iterator end() const { return map_ ? map_->end() : None().end(); }
+  std::size_t count(const std::string& column) const { return map_ ? map_->count(column) : 0; }
+  std::size_t size() const { return map_ ? map_->size() : 0; }
+  bool empty() const { return size() == 0; }
+
+ private:
+  static const Map& None() {
+    static const Map none;
+    return none;
+  }
+  std::unique_ptr<Map> map_;
+};
+
 // Every program object of the run, by pointer; an object's number is its
 // index after the optimiser's last renumbering. Objects are never deleted.
 using ProgramObjectVector = std::vector<SProgramObject*>;
@@ -61,7 +103,7 @@ struct SProgramObject {
   // listed here is not written as a dependency.
   std::vector<SProgramObject*> branches;
   std::vector<SProgramObject*> dependents;
-  std::map<std::string, std::string> attributes;  // ETS columns of an address
+  CAddressAttributes attributes;  // ETS columns of an address
   bool bitLengthSet = false;
   bool dataTypeSet = false;
   bool typeComplete = false;    // set only by MergeDataType
