@@ -95,6 +95,9 @@ struct SGrammatik : sp::grammar<SGrammatik> {
       const auto realNumber = !sign >> mantissa >> exponent;
       const auto name = +alpha_p >> *(alnum_p | ch_p('_'));
       const auto typeLetter = chset_p("ytdsubfc");
+      // Every number form begins with one of these: a look at the next
+      // character spares trying each form on a name or a bracket.
+      const auto numberStart = eps_p(chset_p("0-9.+-"));
 
       integer = lexeme_d[leaf_node_d[!ch_p('-') >> +digit_p]];
       real = lexeme_d[leaf_node_d[realNumber]];
@@ -105,14 +108,14 @@ struct SGrammatik : sp::grammar<SGrammatik> {
              no_node_d[ch_p('(')] >> !expression >> *(no_node_d[ch_p(',')] >> expression) >>
              no_node_d[ch_p(')')];
       factor = *comment >>
-               (longest_d[dottedQuad | physicalAddress | integer | typedInteger | typedReal | percent |
-                          shortHex | typedHex] |
+               ((numberStart >> longest_d[dottedQuad | physicalAddress | integer | typedInteger | typedReal |
+                                          percent | shortHex | typedHex]) |
                 longest_d[text | shortText] | call | addressCall | identifier | underscoreName |
                 longest_d[string | typedString] | groupAddress |
                 inner_node_d[ch_p('(') >> expression >> ch_p(')')]) >>
                *comment;
-      unary = longest_d[dottedQuad | physicalAddress | shortHex | typedHex | real | integer | typedInteger |
-                        typedReal | percent] |
+      unary = (numberStart >> longest_d[dottedQuad | physicalAddress | shortHex | typedHex | real | integer |
+                                        typedInteger | typedReal | percent]) |
               (!root_node_d[as_lower_d[ch_p('-') | ch_p('!')]] >> factor);
       product = unary >> *(root_node_d[ch_p('*') | ch_p('/')] >> unary);
       sum = product >> *(root_node_d[ch_p('+') | ch_p('-')] >> product);
@@ -195,6 +198,20 @@ bool IsWordAt(const char* text, size_t at, size_t length, const char* word) {
 
 bool IsOperatorChar(char c) { return std::strchr("+-*/<>=!&|;", c) != nullptr; }
 
+// "and", "or" or "xor" as a word at `at`.
+bool IsOperatorWordAt(const char* text, size_t at, size_t length) {
+  switch (std::tolower(static_cast<unsigned char>(text[at]))) {
+    case 'a':
+      return IsWordAt(text, at, length, "and");
+    case 'o':
+      return IsWordAt(text, at, length, "or");
+    case 'x':
+      return IsWordAt(text, at, length, "xor");
+    default:
+      return false;
+  }
+}
+
 // Offset of the first place where the line becomes too deep for the parser
 // and the walker, or -1: a bracket, brace or "if" that opens a level beyond
 // kMaxStatementNesting, or the operator that goes beyond
@@ -219,8 +236,7 @@ long TooDeepAt(const char* text, size_t length) {
       if (++depth > kMaxStatementNesting) return static_cast<long>(i);
     } else if (c == ')' || c == '}' || ((c == 'e' || c == 'E') && IsWordAt(text, i, length, "endif"))) {
       if (depth > 0) --depth;
-    } else if (IsOperatorChar(c) || IsWordAt(text, i, length, "and") || IsWordAt(text, i, length, "or") ||
-               IsWordAt(text, i, length, "xor")) {
+    } else if (IsOperatorChar(c) || IsOperatorWordAt(text, i, length)) {
       if (++operators > kMaxStatementOperators) return static_cast<long>(i);
     }
   }
