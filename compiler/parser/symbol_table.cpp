@@ -7,8 +7,9 @@ namespace {
 
 constexpr std::size_t kFirstCapacity = 64;
 
-// At most half of the slots in use: probe runs stay short.
-bool Crowded(std::size_t size, std::size_t capacity) { return size * 2 > capacity; }
+// At most three slots of four in use: probe runs stay short (eight slots
+// share a cache line) and the index stays small.
+bool Crowded(std::size_t size, std::size_t capacity) { return size * 4 > capacity * 3; }
 
 std::size_t HashOf(const std::string& name) { return std::hash<std::string>()(name); }
 
