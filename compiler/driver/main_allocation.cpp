@@ -8,15 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "driver/foreign_allocator.h"
 #include "driver/small_block_pool.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KELCOMP_FOREIGN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KELCOMP_FOREIGN_ALLOCATOR 1
-#endif
-#endif
 
 #ifndef KELCOMP_FOREIGN_ALLOCATOR
 namespace {

@@ -8,13 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KELCOMP_FOREIGN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KELCOMP_FOREIGN_ALLOCATOR 1
-#endif
-#endif
+#include "driver/foreign_allocator.h"
 
 #ifndef KELCOMP_FOREIGN_ALLOCATOR
 namespace {

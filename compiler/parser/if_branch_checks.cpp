@@ -98,18 +98,12 @@ void CollectBranchFunctions(SProgramObject* branch) {
 void CheckElseCondition(const SProgramObject& elseObject) {
   // One walk finds which of the refused kinds the condition hangs on.
   bool below[std::size(kElseRefusedKinds)] = {};
-  std::vector<const SProgramObject*> stack{&elseObject};
-  const std::uint64_t mark = NewWalkMark();
-  while (!stack.empty()) {
-    const SProgramObject* object = stack.back();
-    stack.pop_back();
-    if (object == nullptr || object->walkMark == mark) continue;
-    object->walkMark = mark;
+  WalkBelow(&elseObject, [&below](const SProgramObject* object) {
     for (std::size_t i = 0; i < std::size(kElseRefusedKinds); ++i) {
       if (object->kind == kElseRefusedKinds[i]) below[i] = true;
     }
-    stack.insert(stack.end(), object->inputs.begin(), object->inputs.end());
-  }
+    return false;
+  });
   for (std::size_t i = 0; i < std::size(kElseRefusedKinds); ++i) {
     const int kind = kElseRefusedKinds[i];
     if (below[i]) {

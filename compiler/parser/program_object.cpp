@@ -18,19 +18,7 @@ std::uint64_t NewWalkMark() {
 }
 
 bool SProgramObject::DependsOnKind(int k) const {
-  // Depth first, the object before its inputs, inputs in list order. Input
-  // lists may hold cycles, so every object is visited once.
-  std::vector<const SProgramObject*> stack{this};
-  const std::uint64_t mark = NewWalkMark();
-  while (!stack.empty()) {
-    const SProgramObject* o = stack.back();
-    stack.pop_back();
-    if (o == nullptr || o->walkMark == mark) continue;
-    o->walkMark = mark;
-    if (o->kind == k) return true;
-    for (auto it = o->inputs.rbegin(); it != o->inputs.rend(); ++it) stack.push_back(*it);
-  }
-  return false;
+  return WalkBelow(this, [k](const SProgramObject* object) { return object->kind == k; });
 }
 
 bool SProgramObject::MergeDataType(int b, int t) {

@@ -90,6 +90,13 @@ using ProgramObjectVector = std::vector<SProgramObject*>;
 // use it must not nest.
 std::uint64_t NewWalkMark();
 
+// Calls visit(object) for `start` and every object below it through the
+// inputs, each once (input lists may hold cycles), depth first, an object
+// before its inputs, inputs in list order; stops at the first visit that
+// returns true and returns whether one did.
+template <typename VisitT>
+bool WalkBelow(const SProgramObject* start, VisitT visit);
+
 struct SProgramObject {
   int kind = kKindUnassigned;   // EObjectKind
   int bitLength = 0;            // NEibHelfer::EBitLen code, 0 = none yet
@@ -146,3 +153,18 @@ struct SProgramObject {
   // gate and from the dependents of if objects.
   void DropAddressDependencies();
 };
+
+template <typename VisitT>
+bool WalkBelow(const SProgramObject* start, VisitT visit) {
+  std::vector<const SProgramObject*> stack{start};
+  const std::uint64_t mark = NewWalkMark();
+  while (!stack.empty()) {
+    const SProgramObject* object = stack.back();
+    stack.pop_back();
+    if (object == nullptr || object->walkMark == mark) continue;
+    object->walkMark = mark;
+    if (visit(object)) return true;
+    for (auto it = object->inputs.rbegin(); it != object->inputs.rend(); ++it) stack.push_back(*it);
+  }
+  return false;
+}
