@@ -56,17 +56,25 @@ struct SAstTreePolicy : sp::ast_tree_policy<MatchPolicyT, NodeFactoryT, T> {
 }  // namespace tree_policy_detail
 
 template <typename IteratorT, typename NodeFactoryT, typename T = boost::spirit::classic::nil_t>
-struct SAstMatchPolicy
-    : boost::spirit::classic::common_tree_match_policy<
-          SAstMatchPolicy<IteratorT, NodeFactoryT, T>, IteratorT, NodeFactoryT,
-          tree_policy_detail::SAstTreePolicy<SAstMatchPolicy<IteratorT, NodeFactoryT, T>, NodeFactoryT, T>, T> {
+struct SAstMatchPolicy;
+
+namespace tree_policy_detail {
+
+template <typename IteratorT, typename NodeFactoryT, typename T>
+using MatchPolicyBase = sp::common_tree_match_policy<
+    SAstMatchPolicy<IteratorT, NodeFactoryT, T>, IteratorT, NodeFactoryT,
+    SAstTreePolicy<SAstMatchPolicy<IteratorT, NodeFactoryT, T>, NodeFactoryT, T>, T>;
+
+}  // namespace tree_policy_detail
+
+template <typename IteratorT, typename NodeFactoryT, typename T>
+struct SAstMatchPolicy : tree_policy_detail::MatchPolicyBase<IteratorT, NodeFactoryT, T> {
+  using Base = tree_policy_detail::MatchPolicyBase<IteratorT, NodeFactoryT, T>;
+  using TreePolicy = typename Base::tree_policy_t;
+
   SAstMatchPolicy() = default;
   template <typename PolicyT>
-  SAstMatchPolicy(const PolicyT& policies)  // NOLINT: Spirit converts policies implicitly
-      : boost::spirit::classic::common_tree_match_policy<
-            SAstMatchPolicy<IteratorT, NodeFactoryT, T>, IteratorT, NodeFactoryT,
-            tree_policy_detail::SAstTreePolicy<SAstMatchPolicy<IteratorT, NodeFactoryT, T>, NodeFactoryT, T>, T>(
-            policies) {}
+  SAstMatchPolicy(const PolicyT& policies) : Base(policies) {}  // NOLINT: Spirit converts policies implicitly
 
   // A new match holds just its node, where the AST policy's match
   // constructor makes room for ten.
@@ -78,14 +86,11 @@ struct SAstMatchPolicy
     return boost::spirit::classic::tree_match<IteratorT, NodeFactoryT, AttrT>(length, value, trees);
   }
 
-  static const typename SAstMatchPolicy::match_t empty_match() {
-    typename SAstMatchPolicy::match_t::container_t trees;
+  static const typename Base::match_t empty_match() {
+    typename Base::match_t::container_t trees;
     trees.emplace_back(TreePolicy::empty_node());
-    return typename SAstMatchPolicy::match_t(0, trees);
+    return typename Base::match_t(0, trees);
   }
-
- private:
-  using TreePolicy = tree_policy_detail::SAstTreePolicy<SAstMatchPolicy, NodeFactoryT, T>;
 };
 
 // The AST parse of [first, last) with `skip` between tokens, built with the
@@ -112,9 +117,7 @@ namespace boost::spirit::classic::impl {
 // of a match policy here.
 template <typename IteratorT, typename NodeFactoryT, typename T>
 struct tree_policy_selector<NKelcomp::SAstMatchPolicy<IteratorT, NodeFactoryT, T>> {
-  using type =
-      NKelcomp::tree_policy_detail::SAstTreePolicy<NKelcomp::SAstMatchPolicy<IteratorT, NodeFactoryT, T>,
-                                                   NodeFactoryT, T>;
+  using type = typename NKelcomp::SAstMatchPolicy<IteratorT, NodeFactoryT, T>::TreePolicy;
 };
 
 }  // namespace boost::spirit::classic::impl
