@@ -1,5 +1,7 @@
 #include "parser/object_positions.h"
 
+#include <algorithm>
+
 namespace {
 
 // Which list the objects' position hints were last written for, and how many
@@ -18,7 +20,7 @@ struct SPositionIndex {
   void CatchUp(const ProgramObjectVector& objects) {
     for (; indexed < objects.size(); ++indexed) {
       const SProgramObject* object = objects[indexed];
-      if (!Matches(objects, object)) object->listPosition = indexed;
+      if (object != nullptr && !Matches(objects, object)) object->listPosition = indexed;
     }
   }
 
@@ -26,7 +28,9 @@ struct SPositionIndex {
   // winning.
   void Restart(const ProgramObjectVector& objects) {
     list = &objects;
-    for (std::size_t i = objects.size(); i-- > 0;) objects[i]->listPosition = i;
+    for (std::size_t i = objects.size(); i-- > 0;) {
+      if (objects[i] != nullptr) objects[i]->listPosition = i;
+    }
     indexed = objects.size();
   }
 };
@@ -39,6 +43,8 @@ SPositionIndex& Index() {
 }  // namespace
 
 std::size_t ObjectPosition(const ProgramObjectVector& objects, const SProgramObject* object) {
+  // A null entry carries no hint: the first one is searched for.
+  if (object == nullptr) return static_cast<std::size_t>(std::find(objects.begin(), objects.end(), nullptr) - objects.begin());
   SPositionIndex& index = Index();
   if (index.list != &objects || index.indexed > objects.size()) index.Restart(objects);
   if (SPositionIndex::Matches(objects, object)) return object->listPosition;
@@ -53,6 +59,6 @@ std::size_t ObjectPosition(const ProgramObjectVector& objects, const SProgramObj
 void NoteObjectsExchanged(const ProgramObjectVector& objects, std::size_t a, std::size_t b) {
   SPositionIndex& index = Index();
   if (index.list != &objects || a >= index.indexed || b >= index.indexed) return;
-  objects[a]->listPosition = a;
-  objects[b]->listPosition = b;
+  if (objects[a] != nullptr) objects[a]->listPosition = a;
+  if (objects[b] != nullptr) objects[b]->listPosition = b;
 }

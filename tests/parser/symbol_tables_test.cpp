@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "driver/messages.h"
+#include "parser/object_positions.h"
 #include "statement_test_support.h"
 #include "walker_test_support.h"
 
@@ -56,6 +57,19 @@ TEST_F(SymbolTables, PositionsFollowTheListThroughAppendsExchangesAndReorders) {
   EXPECT_EQ(FindImportedAddressObject("v7", objects), static_cast<int>(objects.size()));
   ProgramObjectVector other{gImportedAddresses.at("v3")};
   EXPECT_EQ(FindImportedAddressObject("v3", other), 0);
+}
+
+TEST_F(SymbolTables, PositionsPassOverNullEntries) {
+  DefineSymbolObject("a", objects, kKindVariable, 0, 0, true);
+  objects.push_back(nullptr);
+  DefineSymbolObject("b", objects, kKindVariable, 0, 0, true);
+  objects.push_back(nullptr);
+  EXPECT_EQ(FindImportedAddressObject("b", objects), 2);
+  EXPECT_EQ(ObjectPosition(objects, nullptr), 1u);
+  std::reverse(objects.begin(), objects.end());
+  EXPECT_EQ(FindImportedAddressObject("a", objects), 3);
+  EXPECT_EQ(FindImportedAddressObject("b", objects), 1);
+  EXPECT_EQ(ObjectPosition(objects, nullptr), 0u);
 }
 
 TEST_F(SymbolTables, UnknownNameEndsTheRunWithApplicationError9) {
