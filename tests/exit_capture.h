@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "driver/error_exits.h"
-#include "driver/settings.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 
 namespace exit_capture {
 

@@ -6,12 +6,10 @@
 
 #include "backend/object_records.h"
 #include "backend/output_file.h"
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/settings.h"
-#include "language/data_types.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 #include "language/language_tables.h"
-#include "parser/imported_addresses.h"
 
 namespace {
 
@@ -73,25 +71,6 @@ void SortRows(std::vector<SProgramObject*>& rows) {
 }
 
 }  // namespace
-
-std::string FormatAddressTableRow(SProgramObject& object) {
-  const unsigned address = object.GroupAddress();
-  // The input() object compiled for the address carries the converted type.
-  const SProgramObject* typed = &object;
-  auto it = gVariableTable->find("input(" + object.name + ")");
-  if (it != gVariableTable->end() && it->second != nullptr) typed = it->second;
-
-  const std::vector<std::string>& columns = *gEtsColumnNames;
-  std::string row = object.name;
-  row += "\t" + BitLenText(typed->bitLength);
-  row += "\t" + DataTypeName(typed->dataType, object.bitLength);
-  for (EEtsColumn column : {kEtsMainGroup, kEtsMiddleGroup, kEtsName}) row += "\t" + object.attributes[columns[column]];
-  row += "\t";
-  row += "\t" + std::to_string(address >> 11);
-  row += "\t" + std::to_string((address >> 8) & 7);
-  row += "\t" + std::to_string(address & 0xFF);
-  return row;
-}
 
 int WriteAddressTable(const AddressTableRows& rows, const std::string& fileName) {
   COutputFile file;

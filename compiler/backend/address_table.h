@@ -12,13 +12,6 @@
 // reordered and folded between the two writes of the table.
 using AddressTableRows = std::vector<SProgramObject*>;
 
-// One row of the table, without its line end: name, bit length, data type,
-// main group, middle group and ETS name, an empty field and the three parts
-// of the bus address. The bit length and type come from the address's
-// input() object when one was compiled. Missing ETS attributes are added
-// to the object as empty texts.
-std::string FormatAddressTableRow(SProgramObject& object);
-
 // Writes workDir + fileName: the header and one row per object of `rows`,
 // sorted stably by each column of SSettings::addressTableSort in turn
 // (ascending for c > 0, descending for c < 0; 0 and +-9 have no key and

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
+#include "core/settings.h"
 #include "parser/value_range_checks.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "backend/optimiser.h"
-#include "driver/error_exits.h"
+#include "core/error_exits.h"
 
 namespace {
 

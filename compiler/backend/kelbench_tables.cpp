@@ -1,7 +1,7 @@
 #include "backend/kelbench_tables.h"
 
 #include "backend/object_records.h"
-#include "driver/catalog.h"
+#include "core/catalog.h"
 
 namespace {
 

@@ -8,13 +8,14 @@
 #include <iostream>
 #include <sstream>
 
-#include "backend/address_table.h"
 #include "backend/number_text.h"
 #include "backend/object_numbers.h"
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 #include "language/data_types.h"
+#include "language/language_tables.h"
+#include "parser/imported_addresses.h"
 
 namespace {
 
@@ -224,6 +225,25 @@ unsigned SProgramObject::GroupAddress() const {
     ExitWithError(9);
   }
   return static_cast<unsigned>((parts[0] << 11) + (parts[1] << 8) + parts[2]);
+}
+
+std::string FormatAddressTableRow(SProgramObject& object) {
+  const unsigned address = object.GroupAddress();
+  // The input() object compiled for the address carries the converted type.
+  const SProgramObject* typed = &object;
+  auto it = gVariableTable->find("input(" + object.name + ")");
+  if (it != gVariableTable->end() && it->second != nullptr) typed = it->second;
+
+  const std::vector<std::string>& columns = *gEtsColumnNames;
+  std::string row = object.name;
+  row += "\t" + BitLenText(typed->bitLength);
+  row += "\t" + DataTypeName(typed->dataType, object.bitLength);
+  for (EEtsColumn column : {kEtsMainGroup, kEtsMiddleGroup, kEtsName}) row += "\t" + object.attributes[columns[column]];
+  row += "\t";
+  row += "\t" + std::to_string(address >> 11);
+  row += "\t" + std::to_string((address >> 8) & 7);
+  row += "\t" + std::to_string(address & 0xFF);
+  return row;
 }
 
 std::string FormatProgramObject(SProgramObject* object, EObjectFormat mode, unsigned number) {

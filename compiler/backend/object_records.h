@@ -19,3 +19,10 @@ enum EObjectFormat : int {
 // named by their numbers in gObjectNumberMap. Empty for objects that have no
 // row in the mode, and for an unknown mode.
 std::string FormatProgramObject(SProgramObject* object, EObjectFormat mode, unsigned number);
+
+// One row of the address table, without its line end: name, bit length, data type,
+// main group, middle group and ETS name, an empty field and the three parts
+// of the bus address. The bit length and type come from the address's
+// input() object when one was compiled. Missing ETS attributes are added
+// to the object as empty texts.
+std::string FormatAddressTableRow(SProgramObject& object);

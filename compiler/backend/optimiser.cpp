@@ -10,9 +10,9 @@
 #include "backend/dependency_order.h"
 #include "backend/object_block_counts.h"
 #include "backend/object_numbers.h"
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 #include "language/language_tables.h"
 
 namespace {

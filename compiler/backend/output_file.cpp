@@ -9,9 +9,9 @@
 #include <set>
 #include <vector>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 
 namespace {
 

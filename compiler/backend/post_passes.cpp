@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "backend/object_numbers.h"
-#include "driver/error_exits.h"
+#include "core/error_exits.h"
 #include "language/data_types.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <iostream>
 
 #include "backend/output_file.h"
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 
 int WritePredefinedVariableList(const std::string& fileName,
                                 const std::vector<std::string>& entries) {

@@ -7,9 +7,9 @@
 #include "backend/configuration_records.h"
 #include "backend/number_text.h"
 #include "backend/object_records.h"
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 
 int WriteWebServerRecords(const std::vector<std::string>& records, COutputFile& file) {
   RequireOpenOutputFile(file);

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 
 namespace po = boost::program_options;
 

@@ -9,18 +9,18 @@
 #include "backend/object_block_counts.h"
 #include "backend/optimiser.h"
 #include "backend/output_file.h"
-#include "backend/predefined_list.h"
 #include "backend/post_passes.h"
+#include "backend/predefined_list.h"
 #include "backend/program_file.h"
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 #include "driver/ets_export_import.h"
 #include "driver/initial_read_section.h"
 #include "driver/performance_location_sections.h"
 #include "driver/record_sections.h"
 #include "driver/section_map.h"
 #include "driver/section_readers.h"
-#include "driver/settings.h"
 #include "language/predefined_constants.h"
 #include "parser/compile_drivers.h"
 #include "parser/compile_state.h"
@@ -113,9 +113,11 @@ int RunCompileStage(const SCommandLine& commandLine) {
     ReadSectionFtp();
     if (gSettings.ntp.empty()) ReadSectionNtp();
     const std::vector<SLineOrigin> originsCopy = lineOrigins;
-    if (!CompileProgramSection(configLines, objects, originsCopy, lineLengths)) {
+    const SSectionRange* program = FindSection(kSectionKelbox);
+    if (program == nullptr) {
       ApplicationError(kExitProgramSectionMissing, gCatalog.TranslateDriver("\n  Sektion [Kelbox] fehlt"));
     }
+    CompileProgramSection(configLines, program->first, program->end, objects, originsCopy, lineLengths);
     std::vector<std::string> webLines;
     const int webFirstLine = ReadSectionWebServer(webLines);
     CompileWebServerSection(webLines, webRecords, lineOrigins, lineLengths, webFirstLine);

@@ -4,8 +4,8 @@
 #include <boost/tokenizer.hpp>
 #include <iostream>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
 #include "language/esf_type_column.h"
 #include "language/language_tables.h"
 #include "language/predefined_constants.h"

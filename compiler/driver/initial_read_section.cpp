@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
 #include "driver/section_line_forms.h"
 #include "driver/section_map.h"
 

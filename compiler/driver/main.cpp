@@ -2,9 +2,9 @@
 #include <exception>
 #include <iostream>
 
+#include "core/error_exits.h"
 #include "driver/command_line.h"
 #include "driver/compile_pipeline.h"
-#include "driver/error_exits.h"
 #include "driver/program_heap.h"
 
 int main(int argc, char** argv) {

@@ -5,12 +5,12 @@
 
 #include <boost/spirit/include/classic_core.hpp>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
+#include "core/settings.h"
 #include "driver/section_line_forms.h"
 #include "driver/section_map.h"
-#include "driver/settings.h"
 #include "parser/value_range_checks.h"
 
 namespace {

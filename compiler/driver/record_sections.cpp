@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 #include "driver/section_line_forms.h"
 #include "driver/section_map.h"
-#include "driver/settings.h"
 
 namespace {
 

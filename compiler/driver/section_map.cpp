@@ -2,9 +2,9 @@
 
 #include <iostream>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 
 SectionMap gSectionMap;
 std::map<std::string, int32_t> gSectionStartLines;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "language/type_class_checks.h"
 
 namespace {

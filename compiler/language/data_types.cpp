@@ -1,6 +1,6 @@
 #include "language/data_types.h"
 
-#include "driver/error_exits.h"
+#include "core/error_exits.h"
 
 namespace {
 

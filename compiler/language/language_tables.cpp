@@ -1,6 +1,6 @@
 #include "language/language_tables.h"
 
-#include "driver/error_exits.h"
+#include "core/error_exits.h"
 #include "language/language_table_rows.h"
 
 int32_t gDummyVarCounter = 0;

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "driver/error_exits.h"
+#include "core/error_exits.h"
 
 namespace {
 

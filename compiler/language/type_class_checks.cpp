@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "driver/catalog.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/messages.h"
 
 namespace {
 

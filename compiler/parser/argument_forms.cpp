@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "language/language_tables.h"
 
 void ParseDeclaredDataType(int kind, const ParseTreeNode& argument, int index) {

@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
+#include "core/settings.h"
 #include "language/language_tables.h"
 #include "parser/compile_state.h"
 #include "parser/literal_constant.h"

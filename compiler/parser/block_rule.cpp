@@ -2,8 +2,8 @@
 // text is the inner text between "{" and "}".
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/messages.h"
 #include "parser/rule_handlers.h"
 #include "parser/symbol_tables.h"
 

@@ -1,8 +1,8 @@
 // Checks of the first argument of read and of the event functions, and the
 // source object of address and getaddress.
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "parser/call_families.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/messages.h"
 #include "language/language_tables.h"
 #include "parser/argument_forms.h"
 #include "parser/call_families.h"

@@ -2,6 +2,7 @@
 // lists, and one parsed statement.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,12 @@ class CCompiledStatementScope {
   SCompiledStatement previous_;
 };
 
-// Compiles the lines of the [Kelbox] section. False when the configuration
-// has no such section. Every error is reported with its source position and
-// ends the process.
-bool CompileProgramSection(const std::vector<std::string>& lines, ProgramObjectVector& objects,
-                           const std::vector<SLineOrigin>& origins, const PhysicalLineLengths& lengths);
+// Compiles the lines [first, end) of `lines`: the [Kelbox] section, as the
+// caller found it (an end past the list stops at its end). Every error is
+// reported with its source position and ends the process.
+void CompileProgramSection(const std::vector<std::string>& lines, std::size_t first, std::size_t end,
+                           ProgramObjectVector& objects, const std::vector<SLineOrigin>& origins,
+                           const PhysicalLineLengths& lengths);
 
 // Compiles statements the compiler generated itself; any error in them is
 // reported as an internal error (or with its own code for runtime errors and

@@ -3,12 +3,11 @@
 #include <cstring>
 #include <iostream>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
-#include "driver/section_map.h"
-#include "parser/imported_addresses.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "parser/compile_drivers.h"
+#include "parser/imported_addresses.h"
 #include "preproc/macro_expansion_log.h"
 
 int gCompileLine = 0;
@@ -74,25 +73,24 @@ template <typename Message>
 
 }  // namespace
 
-bool CompileProgramSection(const std::vector<std::string>& lines, ProgramObjectVector& objects,
-                           const std::vector<SLineOrigin>& origins, const PhysicalLineLengths& lengths) {
-  const SSectionRange* section = FindSection(kSectionKelbox);
-  if (section == nullptr) return false;
-  const size_t end = std::min(section->end, lines.size());
+void CompileProgramSection(const std::vector<std::string>& lines, std::size_t first, std::size_t end,
+                           ProgramObjectVector& objects, const std::vector<SLineOrigin>& origins,
+                           const PhysicalLineLengths& lengths) {
+  end = std::min(end, lines.size());
   const SLineOrigin unknownOrigin;  // a line without origin is still compiled
   // A statement defines about one name and registers about two expression
   // texts: room for them at once instead of rebuilding as the tables grow.
-  const size_t statements = end > section->first ? end - section->first : 0;
+  const size_t statements = end > first ? end - first : 0;
   gImportedAddresses->reserve(gImportedAddresses->size() + statements);
   gVariableTable->reserve(gVariableTable->size() + 2 * statements);
-  for (size_t i = section->first; i < end; ++i) {
+  for (size_t i = first; i < end; ++i) {
     const std::string& line = lines[i];
     if (line.empty()) continue;
     const SLineOrigin& origin = i < origins.size() ? origins[i] : unknownOrigin;
     gCompileLineIsExpanded = origin.line < 0;
     gCompileLine = static_cast<int>(std::abs(static_cast<int64_t>(origin.line)));
     gCompileFile = origin.file;
-    gCompileStatementIndex = static_cast<int>(i - section->first);
+    gCompileStatementIndex = static_cast<int>(i - first);
     try {
       ParseResult parsed = ParseStatementLine(line);
       if (!parsed.full) ReportUnparsedLine(line, parsed, origin, lengths);
@@ -105,5 +103,4 @@ bool CompileProgramSection(const std::vector<std::string>& lines, ProgramObjectV
       ReportMessage(w, false, line, origin);
     }
   }
-  return true;
 }

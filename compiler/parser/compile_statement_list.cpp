@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "parser/compile_drivers.h"
 
 namespace {

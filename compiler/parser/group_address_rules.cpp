@@ -6,9 +6,9 @@
 #include <cctype>
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "language/data_types.h"
 #include "language/language_tables.h"
 #include "parser/compile_state.h"

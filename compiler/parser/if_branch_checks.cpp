@@ -4,8 +4,8 @@
 #include <iterator>
 #include <vector>
 
-#include "driver/catalog.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/messages.h"
 #include "language/language_tables.h"
 #include "parser/object_placement.h"
 

@@ -4,9 +4,9 @@
 // Rules 28 and 29, an if without "endif", are always an error.
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "parser/if_branch_checks.h"
 #include "parser/object_placement.h"
 #include "parser/rule_handlers.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/exit_codes.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/exit_codes.h"
+#include "core/messages.h"
 #include "parser/call_families.h"
 
 namespace {

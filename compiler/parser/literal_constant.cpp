@@ -1,7 +1,7 @@
 #include "parser/literal_constant.h"
 
-#include "driver/catalog.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/messages.h"
 #include "language/data_types.h"
 #include "parser/object_placement.h"
 #include "parser/symbol_tables.h"

@@ -1,8 +1,8 @@
 // A call inside a statement whose name is no built-in function: the call of
 // a macro function, expanded and compiled in place of the call.
-#include "driver/catalog.h"
-#include "driver/exit_codes.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/exit_codes.h"
+#include "core/messages.h"
 #include "parser/call_families.h"
 #include "parser/compile_drivers.h"
 #include "parser/compile_state.h"

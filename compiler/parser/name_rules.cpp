@@ -3,9 +3,9 @@
 // the ETS import).
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "parser/compile_drivers.h"
 #include "parser/compile_state.h"
 #include "parser/object_placement.h"

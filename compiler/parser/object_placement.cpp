@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "language/language_tables.h"
 
 namespace {

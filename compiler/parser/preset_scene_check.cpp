@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/messages.h"
 #include "parser/scene_tables.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "parser/program_object.h"
 
 
-#include "driver/catalog.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/messages.h"
 
 namespace {
 

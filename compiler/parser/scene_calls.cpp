@@ -3,8 +3,8 @@
 // its scene.
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/messages.h"
 #include "language/language_tables.h"
 #include "parser/call_families.h"
 #include "parser/expression_text.h"

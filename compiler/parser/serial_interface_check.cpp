@@ -1,8 +1,8 @@
 // readrs232 and sendrs232 need the controller's serial port, which the
 // FT1.2 bus interface occupies unless the bus is reached over IP.
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 #include "parser/call_families.h"
 
 void CheckSerialInterface() {

@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "parser/compile_state.h"
 #include "parser/object_positions.h"
 #include "parser/scene_tables.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "parser/rule_dispatch.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <iostream>
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
+#include "core/settings.h"
 #include "language/call_type_checks.h"
 #include "language/data_types.h"
 #include "language/language_tables.h"

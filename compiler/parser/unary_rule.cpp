@@ -2,7 +2,7 @@
 // operand.
 #include <string>
 
-#include "driver/error_exits.h"
+#include "core/error_exits.h"
 #include "parser/object_placement.h"
 #include "parser/rule_handlers.h"
 #include "parser/symbol_tables.h"

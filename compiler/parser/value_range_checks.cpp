@@ -8,9 +8,9 @@
 #include <limits>
 #include <type_traits>
 
-#include "driver/catalog.h"
-#include "driver/messages.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/messages.h"
+#include "core/settings.h"
 
 namespace {
 

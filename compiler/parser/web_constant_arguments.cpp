@@ -3,8 +3,8 @@
 // constant, which then stands in the variable's place.
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/messages.h"
 #include "parser/call_families.h"
 #include "parser/symbol_tables.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iostream>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "parser/compile_state.h"
 #include "preproc/macro_definitions.h"
 #include "preproc/macro_expansion.h"

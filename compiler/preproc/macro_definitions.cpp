@@ -2,9 +2,9 @@
 
 #include <iostream>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "preproc/preprocessor.h"
 
 MacroTable gMacroTable;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "preproc/line_utilities.h"
 
 int gMacroExpansionCounter = 0;

@@ -1,6 +1,6 @@
 #include "preproc/macro_expansion_log.h"
 
-#include "driver/error_exits.h"
+#include "core/error_exits.h"
 
 std::vector<std::string> gMacroExpansionLog;
 

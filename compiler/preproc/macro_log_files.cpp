@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "backend/output_file.h"
-#include "driver/catalog.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/settings.h"
 
 std::vector<std::string> gExpandedFunctions;
 

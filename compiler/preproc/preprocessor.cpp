@@ -7,9 +7,9 @@
 
 #include <boost/lexical_cast.hpp>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 #include "language/predefined_constants.h"
 #include "preproc/line_utilities.h"
 

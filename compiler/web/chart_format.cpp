@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/exit_codes.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/exit_codes.h"
+#include "core/messages.h"
 #include "preproc/line_utilities.h"
 #include "web/web_arguments.h"
 #include "web/web_records.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/exit_codes.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/exit_codes.h"
+#include "core/messages.h"
 #include "web/web_arguments.h"
 #include "web/web_records.h"
 #include "web/web_state.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
 #include "web/web_records.h"
 #include "web/web_state.h"
 #include "web/web_tables.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "driver/error_exits.h"
+#include "core/error_exits.h"
 #include "web/web_records.h"
 
 namespace {

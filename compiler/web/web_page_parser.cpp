@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "preproc/line_utilities.h"
 #include "web/web_grammar.h"
 #include "web/web_records.h"

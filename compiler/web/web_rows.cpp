@@ -1,8 +1,8 @@
 #include "web/web_rows.h"
 
-#include "driver/catalog.h"
-#include "driver/exit_codes.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/exit_codes.h"
+#include "core/messages.h"
 #include "web/web_records.h"
 #include "web/web_state.h"
 

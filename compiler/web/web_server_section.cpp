@@ -4,8 +4,8 @@
 #include <cctype>
 #include <iostream>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
 #include "preproc/line_utilities.h"
 #include "web/web_state.h"
 

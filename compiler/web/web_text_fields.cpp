@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
 #include "web/web_records.h"
 #include "web/web_state.h"
 #include "web/web_tables.h"

@@ -7,9 +7,9 @@
 #include <limits>
 #include <sstream>
 
-#include "driver/catalog.h"
-#include "driver/exit_codes.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/exit_codes.h"
+#include "core/messages.h"
 #include "parser/symbol_tables.h"
 #include "parser/value_range_checks.h"
 #include "preproc/line_utilities.h"

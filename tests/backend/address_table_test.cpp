@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "backend/backend_test_support.h"
+#include "backend/object_records.h"
 #include "parser/imported_addresses.h"
 
 using namespace backend_test;

@@ -13,9 +13,9 @@
 #include <sstream>
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 #include "exit_capture.h"
 
 namespace backend_test {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/catalog.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 #include "driver/section_map.h"
-#include "driver/settings.h"
 
 namespace section_test {
 

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ProgramObjectVector objects;
   fuzz_support::RunGuarded([&] {
     SplitSections(lines);
-    CompileProgramSection(lines, objects, origins, lengths);
+    if (const SSectionRange* section = FindSection(kSectionKelbox))
+      CompileProgramSection(lines, section->first, section->end, objects, origins, lengths);
   });
   gCompilePhase = savedPhase;
   ClearTables();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "parser/walker_test_support.h"
 
 namespace {

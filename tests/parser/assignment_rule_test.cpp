@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "parser/object_placement.h"
 #include "statement_test_support.h"
 #include "walker_test_support.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "statement_compiler_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "driver/section_map.h"
 #include "preproc/macro_expansion_log.h"
 #include "walker_test_support.h"
@@ -66,7 +66,11 @@ class ProgramSectionTest : public testing::Test {
   }
 
   walker_test::SRun Compile() {
-    return RunUntilExit([&] { EXPECT_TRUE(CompileProgramSection(lines, objects, origins, lengths)); });
+    const SSectionRange* section = FindSection(kSectionKelbox);
+    EXPECT_NE(section, nullptr);
+    if (section == nullptr) return {};
+    return RunUntilExit(
+        [&] { CompileProgramSection(lines, section->first, section->end, objects, origins, lengths); });
   }
 
   std::vector<std::string> lines;
@@ -122,12 +126,12 @@ TEST(CompileStatementList, ErrorsInGeneratedLines) {
   }
 }
 
-TEST_F(ProgramSectionTest, MissingSectionIsFalse) {
-  lines = {"[Output]", "a.txt"};
-  origins.resize(2);
-  lengths = {8, 5};
-  SplitSections(lines);
-  EXPECT_FALSE(CompileProgramSection(lines, objects, origins, lengths));
+TEST_F(ProgramSectionTest, EmptyRangeCompilesNothing) {
+  lines = {"[Kelbox]", "a = 1", "[Output]", "a.txt"};
+  origins.resize(4);
+  lengths = {8, 5, 8, 5};
+  CompileProgramSection(lines, 4, 4, objects, origins, lengths);
+  CompileProgramSection(lines, 9, 12, objects, origins, lengths);  // a range past the list
   EXPECT_TRUE(objects.empty());
 }
 

@@ -3,8 +3,8 @@
 // itself, under a scene, and as values through their input() objects.
 #include <gtest/gtest.h>
 
-#include "driver/catalog.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/messages.h"
 #include "parser/compile_state.h"
 #include "parser/symbol_tables.h"
 #include "parser/tree_walker.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "parser/rule_handlers.h"
 #include "statement_compiler_support.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "parser/rule_handlers.h"
 #include "statement_test_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "parser/compile_drivers.h"
 #include "parser/compile_state.h"
 #include "parser/expression_text.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "parser/if_branch_checks.h"
 #include "walker_test_support.h"
 

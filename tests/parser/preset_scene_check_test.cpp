@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/catalog.h"
-#include "driver/messages.h"
+#include "core/catalog.h"
+#include "core/messages.h"
 #include "parser/scene_tables.h"
 #include "parser/type_checker.h"
 

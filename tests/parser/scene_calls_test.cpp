@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "language/language_tables.h"
 #include "parser/call_families.h"
 #include "parser/scene_tables.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "driver/settings.h"
+#include "core/settings.h"
 #include "parser/compile_drivers.h"
 #include "parser/compile_state.h"
 #include "parser/grammar.h"

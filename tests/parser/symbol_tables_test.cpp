@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "parser/object_positions.h"
 #include "statement_test_support.h"
 #include "walker_test_support.h"

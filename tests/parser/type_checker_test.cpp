@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "driver/catalog.h"
-#include "driver/error_exits.h"
-#include "driver/messages.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
+#include "core/settings.h"
 #include "language/data_types.h"
 
 namespace {

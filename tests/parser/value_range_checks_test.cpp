@@ -5,9 +5,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "driver/catalog.h"
-#include "driver/messages.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/messages.h"
+#include "core/settings.h"
 
 namespace {
 

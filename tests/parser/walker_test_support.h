@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/error_exits.h"
+#include "core/error_exits.h"
 #include "exit_capture.h"
-#include "driver/settings.h"
+#include "core/settings.h"
 #include "parser/grammar.h"
 #include "parser/rule_dispatch.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/messages.h"
+#include "core/messages.h"
 #include "statement_test_support.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/error_exits.h"
-#include "driver/settings.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 #include "parser/compile_state.h"
 #include "preproc/macro_definitions.h"
 #include "preproc/macro_expansion.h"

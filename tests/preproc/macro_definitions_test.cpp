@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/error_exits.h"
-#include "driver/messages.h"
-#include "driver/settings.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
+#include "core/settings.h"
 #include "preproc/preprocessor.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <map>
 
-#include "driver/error_exits.h"
-#include "driver/settings.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 #include "language/predefined_constants.h"
 
 namespace {

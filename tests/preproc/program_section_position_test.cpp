@@ -4,9 +4,9 @@
 
 #include <map>
 
-#include "driver/error_exits.h"
+#include "core/error_exits.h"
+#include "core/settings.h"
 #include "driver/section_map.h"
-#include "driver/settings.h"
 #include "parser/compile_drivers.h"
 #include "preproc/preprocessor.h"
 
@@ -38,7 +38,8 @@ std::string CompileFailing(const std::map<std::string, std::string>& files) {
   testing::internal::CaptureStdout();
   int status = 0;
   try {
-    CompileProgramSection(lines, objects, origins, lengths);
+    if (const SSectionRange* section = FindSection(kSectionKelbox))
+      CompileProgramSection(lines, section->first, section->end, objects, origins, lengths);
   } catch (const SProcessEnded& ended) {
     status = ended.status;
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/exit_codes.h"
+#include "core/exit_codes.h"
 #include "web/element_record_writers.h"
 #include "web/page_record_writers.h"
 #include "web/web_rows.h"

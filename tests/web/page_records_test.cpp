@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/exit_codes.h"
+#include "core/exit_codes.h"
 #include "parser/symbol_tables.h"
 #include "web/element_id.h"
 #include "web/page_record_writers.h"

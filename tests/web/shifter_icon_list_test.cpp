@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/exit_codes.h"
+#include "core/exit_codes.h"
 #include "web/element_id.h"
 #include "web/element_record_writers.h"
 #include "web/shifter_icon_list.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/exit_codes.h"
+#include "core/exit_codes.h"
 #include "parser/symbol_tables.h"
 #include "web/web_server_section.h"
 #include "web_test_support.h"

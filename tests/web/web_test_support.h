@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "driver/error_exits.h"
+#include "core/error_exits.h"
 #include "exit_capture.h"
-#include "driver/messages.h"
-#include "driver/settings.h"
+#include "core/messages.h"
+#include "core/settings.h"
 #include "web/web_rows.h"
 #include "web/web_state.h"
 

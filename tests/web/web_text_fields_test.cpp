@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/exit_codes.h"
+#include "core/exit_codes.h"
 #include "web/web_records.h"
 #include "web/web_text_fields.h"
 #include "web_test_support.h"

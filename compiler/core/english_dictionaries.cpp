@@ -1,6 +1,6 @@
 // The English dictionaries: German key, English text, one pair per line, in
 // load order. Bytes are Windows-1252 (\xE4 is a-umlaut).
-#include "driver/catalog.h"
+#include "core/catalog.h"
 
 namespace {
 

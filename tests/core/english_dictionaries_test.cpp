@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/catalog.h"
+#include "core/catalog.h"
 #include "visible_text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/error_exits.h"
+#include "core/error_exits.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/catalog.h"
-#include "driver/settings.h"
+#include "core/catalog.h"
+#include "core/settings.h"
 
 namespace {
 

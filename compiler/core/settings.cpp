@@ -1,4 +1,4 @@
-#include "driver/settings.h"
+#include "core/settings.h"
 
 // gLineEnd is defined before gSettings in this unit, so it is built first and
 // the settings constructor's assignment is what main sees.

@@ -1,22 +1,9 @@
-#include "driver/error_exits.h"
+#include "core/error_exits.h"
 
-#include <cstdlib>
 #include <iostream>
 
-#include "driver/catalog.h"
-#include "driver/settings.h"
-
-namespace {
-ExitHook gExitHook = nullptr;
-}
-
-void SetExitHook(ExitHook hook) { gExitHook = hook; }
-
-void EndProcess(int status) {
-  std::cout.flush();
-  if (gExitHook) gExitHook(status);
-  std::exit(status);
-}
+#include "core/catalog.h"
+#include "core/settings.h"
 
 void ExitWithError(int code) {
   std::string text = gCatalog.TranslateDriver(" wurde mit Fehler beendet.");
