@@ -23,6 +23,7 @@ constexpr int kMaxKelboxNameLength = 63;
 constexpr int kMaxBlockData = 1024;
 constexpr int kBlockHeaderLength = 8;
 constexpr int kMaxSends = 6;
+constexpr int kMaxLinkDepth = 40;  // symbolic links followed from the local name
 
 enum EDirection { eWriteToKelbox, eReadFromKelbox };
 
@@ -31,8 +32,10 @@ struct STransfer {
   const char* localName;
   const char* kelboxName;
   const char* address;         // the address word, for the messages
-  std::FILE* file;             // -W: the local file; -R: the temporary file
-  char temporaryName[PATH_MAX];  // -R: beside the local file, renamed over it on completion
+  std::FILE* file;             // -W: the local file; -R: the temporary file, or a pipe or device
+  char targetName[PATH_MAX];     // -R: the file written, the one a symbolic link names
+  char temporaryName[PATH_MAX];  // -R: beside the target, renamed over it on completion;
+                                 // empty when a pipe or device is written directly
   long long size;              // -W
   long long sent;              // -W: data bytes acknowledged
   unsigned sequence;           // 0 to 15
@@ -58,11 +61,41 @@ void CloseTransfer(SRunState& state, STransfer& transfer) {
   WriteStatusFile(state, eTransferError);
 }
 
-// -R: a temporary file in the local file's directory, so that an existing
-// local file stays untouched until the whole Kelbox file has arrived.
-bool CreateTemporaryFile(STransfer& transfer) {
+// The local file cannot be opened, written or put in place.
+[[noreturn]] void LocalFileFailed(SRunState& state, STransfer& transfer) {
+  std::printf("Fehler beim Oeffnen von %s!\n", transfer.localName);
+  EndTransfer(state, transfer, eTransferError);
+}
+
+// -R: follows symbolic links from the local name to the file they name, so
+// that the transfer writes that file and the links stay. A link that names no
+// existing file names the file to create. False for a loop of links or a name
+// too long.
+bool FollowLinks(STransfer& transfer) {
+  const size_t localLength = std::strlen(transfer.localName);
+  if (localLength >= sizeof transfer.targetName) return false;
+  std::memcpy(transfer.targetName, transfer.localName, localLength + 1);
+  for (int depth = 0;; ++depth) {
+    struct stat status;
+    if (::lstat(transfer.targetName, &status) != 0 || !S_ISLNK(status.st_mode)) return true;
+    if (depth == kMaxLinkDepth) return false;
+    char link[PATH_MAX];
+    const ssize_t length = ::readlink(transfer.targetName, link, sizeof link - 1);
+    if (length <= 0) return false;
+    link[length] = '\0';
+    // A relative link is read from the directory that holds it.
+    const char* slash = link[0] == '/' ? nullptr : std::strrchr(transfer.targetName, '/');
+    const size_t kept = slash == nullptr ? 0 : size_t(slash - transfer.targetName) + 1;
+    if (kept + size_t(length) >= sizeof transfer.targetName) return false;
+    std::memcpy(transfer.targetName + kept, link, size_t(length) + 1);
+  }
+}
+
+// -R: a temporary file beside the target, so that an existing file stays
+// untouched until the whole Kelbox file has arrived.
+bool CreateTemporaryFile(STransfer& transfer, mode_t mode) {
   int written = std::snprintf(transfer.temporaryName, sizeof transfer.temporaryName, "%s.XXXXXX",
-                              transfer.localName);
+                              transfer.targetName);
   if (written < 0 || size_t(written) >= sizeof transfer.temporaryName) {
     transfer.temporaryName[0] = '\0';
     return false;
@@ -72,10 +105,7 @@ bool CreateTemporaryFile(STransfer& transfer) {
     transfer.temporaryName[0] = '\0';
     return false;
   }
-  // The completed file gets the permissions a newly created file would get.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  ::fchmod(fd, mode);
   transfer.file = ::fdopen(fd, "wb");
   if (transfer.file == nullptr) {
     ::close(fd);
@@ -86,21 +116,46 @@ bool CreateTemporaryFile(STransfer& transfer) {
   return true;
 }
 
+// -R, before anything is sent: the target must be a file that can be written
+// and replaced, and the temporary file is created beside it. The completed
+// file keeps the permissions of the file it replaces, or gets those of a newly
+// created file. A pipe or device cannot be replaced and is written directly.
+bool OpenLocalFileForRead(STransfer& transfer) {
+  if (transfer.localName[0] == '\0' || !FollowLinks(transfer)) return false;
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  mode_t mode = 0666 & ~mask;
+  struct stat status;
+  if (::stat(transfer.targetName, &status) == 0) {
+    if (S_ISDIR(status.st_mode) || ::access(transfer.targetName, W_OK) != 0) return false;
+    if (!S_ISREG(status.st_mode)) {
+      transfer.file = std::fopen(transfer.targetName, "wb");
+      return transfer.file != nullptr;
+    }
+    mode = status.st_mode & 0777;
+  }
+  return CreateTemporaryFile(transfer, mode);
+}
+
 // -R: the Kelbox has accepted the open request, from now on the local file
 // exists (an existing one keeps its content until the transfer completes).
 void EnsureLocalFileExists(const STransfer& transfer) {
-  int fd = ::open(transfer.localName, O_WRONLY | O_CREAT, 0666);
+  if (transfer.temporaryName[0] == '\0') return;
+  int fd = ::open(transfer.targetName, O_WRONLY | O_CREAT, 0666);
   if (fd >= 0) ::close(fd);
 }
 
-// -R complete: the temporary file replaces the local file.
+// -R complete: the temporary file replaces the target.
 [[noreturn]] void CompleteRead(SRunState& state, STransfer& transfer) {
   CloseSocket(state);
   bool stored = std::fclose(transfer.file) == 0;
   transfer.file = nullptr;
-  stored = stored && std::rename(transfer.temporaryName, transfer.localName) == 0;
-  if (stored) transfer.temporaryName[0] = '\0';
-  EndTransfer(state, transfer, stored ? eTransferOk : eTransferError);
+  if (transfer.temporaryName[0] != '\0') {
+    stored = stored && std::rename(transfer.temporaryName, transfer.targetName) == 0;
+    if (stored) transfer.temporaryName[0] = '\0';
+  }
+  if (!stored) LocalFileFailed(state, transfer);
+  EndTransfer(state, transfer, eTransferOk);
 }
 
 // Common beginning: sequencing announcement and open request; returns when
@@ -225,7 +280,7 @@ int BuildWritePacket(SRunState& state, STransfer& transfer, bool& endReached, bo
       }
       if (std::fwrite(state.receiveBuffer + kBlockHeaderLength, 1, size_t(dataLength), transfer.file) !=
           size_t(dataLength)) {
-        EndTransfer(state, transfer, eTransferError);
+        LocalFileFailed(state, transfer);
       }
       transfer.sequence = (SequenceOf(word) + 1) % 16;
       sendsLeft = kMaxSends - 1;
@@ -267,11 +322,8 @@ int BuildWritePacket(SRunState& state, STransfer& transfer, bool& endReached, bo
     EndTransfer(state, transfer, eTransferError);
   }
   bool opened = direction == eWriteToKelbox ? (transfer.file = std::fopen(transfer.localName, "rb")) != nullptr
-                                            : CreateTemporaryFile(transfer);
-  if (!opened) {
-    std::printf("Fehler beim Oeffnen von %s!\n", transfer.localName);
-    EndTransfer(state, transfer, eTransferError);
-  }
+                                            : OpenLocalFileForRead(transfer);
+  if (!opened) LocalFileFailed(state, transfer);
 
   OpenKelboxFile(state, transfer);
   if (direction == eWriteToKelbox) WriteBlocks(state, transfer);

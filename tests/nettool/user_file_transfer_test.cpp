@@ -2,7 +2,11 @@
 // blocks and serves a file in blocks.
 //
 // Loopback addresses used here: 127.0.0.110 to 127.0.0.129.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -100,15 +104,17 @@ std::vector<std::string> Headers(const std::vector<Datagram>& received, size_t b
 }
 
 // The names in dir other than kelnet.out and the captured output.
-std::vector<std::string> Listing(const TempDir& dir) {
+std::vector<std::string> Listing(const std::string& path) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+  for (const auto& entry : std::filesystem::directory_iterator(path)) {
     std::string name = entry.path().filename().string();
     if (name != "kelnet.out" && name != ".stdout") names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
 }
+
+std::vector<std::string> Listing(const TempDir& dir) { return Listing(dir.path()); }
 
 TEST(UserFileWrite, OneFullBlock) {
   TempDir dir;
@@ -380,6 +386,179 @@ TEST(UserFileRead, LocalFileThatCannotBeCreated) {
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
   EXPECT_TRUE(fake.Received().empty());
+}
+
+// Local names -R cannot write: the message names the file as given, and the
+// Kelbox is asked for nothing (it would serve the file if it were).
+TEST(UserFileRead, LocalFileThatCannotBeReplaced) {
+  TempDir dir;
+  auto files = NewFiles(dir, "served");
+  FakeController fake(122, FileKelbox(files));
+  std::filesystem::create_directory(dir.File("sub"));
+  WriteFile(dir.File("plain.bin"), "old content");
+  std::filesystem::create_directory_symlink("sub", dir.File("dirlink"));
+  std::filesystem::create_symlink("loop", dir.File("loop"));
+  std::filesystem::create_symlink("nodir/target.bin", dir.File("dangling"));
+  const std::vector<std::string> before = Listing(dir);
+  for (const char* local : {"sub", "sub/", "dirlink", ".", "", "nodir/local.bin", "plain.bin/local.bin", "loop",
+                            "dangling"}) {
+    KelnetRun run = RunKelnet({"-R", local, "abcd", fake.Address()}, dir.path(), fake.Address());
+    EXPECT_EQ(run.stdoutText, std::string("Fehler beim Oeffnen von ") + local + "!\n") << local;
+    EXPECT_EQ(run.status, 255) << local;
+    EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError) << local;
+    EXPECT_EQ(Listing(dir), before) << local;
+    EXPECT_TRUE(Listing(dir.File("sub")).empty()) << local;
+  }
+  EXPECT_TRUE(fake.Received().empty());
+}
+
+// Places only an ordinary user cannot write to; root writes them anyway.
+TEST(UserFileRead, ReadOnlyLocalPlaces) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root can write to read-only directories and files";
+  }
+  TempDir dir;
+  auto files = NewFiles(dir, "served");
+  FakeController fake(123, FileKelbox(files));
+  std::filesystem::create_directory(dir.File("locked"));
+  WriteFile(dir.File("locked/local.bin"), "old content");
+  WriteFile(dir.File("readonly.bin"), "old content");
+  ::chmod(dir.File("readonly.bin").c_str(), 0444);
+  ::chmod(dir.File("locked").c_str(), 0555);
+  for (const char* local : {"locked/local.bin", "locked/new.bin", "readonly.bin"}) {
+    KelnetRun run = RunKelnet({"-R", local, "abcd", fake.Address()}, dir.path(), fake.Address());
+    EXPECT_EQ(run.stdoutText, std::string("Fehler beim Oeffnen von ") + local + "!\n") << local;
+    EXPECT_EQ(run.status, 255) << local;
+    EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError) << local;
+  }
+  ::chmod(dir.File("locked").c_str(), 0755);
+  EXPECT_EQ(Listing(dir.File("locked")), std::vector<std::string>{"local.bin"});
+  EXPECT_EQ(ReadFile(dir.File("locked/local.bin")), "old content");
+  EXPECT_EQ(ReadFile(dir.File("readonly.bin")), "old content");
+  EXPECT_TRUE(fake.Received().empty());
+}
+
+// A symbolic link stays a link: the transfer replaces the file it names,
+// which keeps its permissions; a link that names no file yet creates it.
+TEST(UserFileRead, WritesThroughSymbolicLinks) {
+  const std::string content = Pattern(1500);
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it names ("ABS/" the directory)
+    std::string target;                                      // the file written, in the directory
+    bool existing;
+  } cases[] = {
+    {"relative", {{"local.bin", "data/target.bin"}}, "data/target.bin", true},
+    {"absolute", {{"local.bin", "ABS/data/target.bin"}}, "data/target.bin", true},
+    {"relative in a directory", {{"data/local.bin", "target.bin"}}, "data/target.bin", true},
+    {"chain", {{"local.bin", "data/second"}, {"data/second", "../data/target.bin"}}, "data/target.bin", true},
+    {"dangling", {{"local.bin", "data/target.bin"}}, "data/target.bin", false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    auto files = NewFiles(dir, content);
+    FakeController fake(124, FileKelbox(files));
+    std::filesystem::create_directory(dir.File("data"));
+    if (c.existing) {
+      WriteFile(dir.File(c.target), "old content");
+      ::chmod(dir.File(c.target).c_str(), 0640);
+    }
+    for (const auto& [link, named] : c.links) {
+      std::string name = named.rfind("ABS/", 0) == 0 ? dir.File(named.substr(4)) : named;
+      std::filesystem::create_symlink(name, dir.File(link));
+    }
+    const std::string local = c.links[0].first;
+    KelnetRun run = RunKelnet({"-R", local, "abcd", fake.Address()}, dir.path(), fake.Address());
+    EXPECT_EQ(run.stdoutText, "") << c.label;
+    EXPECT_EQ(run.status, 0) << c.label;
+    EXPECT_EQ(ReadFile(dir.File(c.target)), content) << c.label;
+    for (const auto& [link, named] : c.links) {
+      EXPECT_TRUE(std::filesystem::is_symlink(dir.File(link))) << c.label << " " << link;
+    }
+    struct stat status;
+    ASSERT_EQ(::stat(dir.File(c.target).c_str(), &status), 0) << c.label;
+    if (c.existing) {
+      EXPECT_EQ(status.st_mode & 0777, 0640u) << c.label;
+    }
+    // No temporary file left anywhere.
+    size_t names = Listing(dir).size() + Listing(dir.File("data")).size();
+    EXPECT_EQ(names, 1u + c.links.size() + 1u) << c.label;  // data/, the links, the target
+  }
+}
+
+// The local file turns into a directory while the transfer runs: the final
+// rename fails, which is reported, and the temporary file is removed.
+TEST(UserFileRead, FailedRenameAtTheEnd) {
+  TempDir dir;
+  auto files = NewFiles(dir, Pattern(1500));
+  const std::string local = dir.File("local.bin");
+  Script base = FileKelbox(files);
+  FakeController fake(125, [base, local](const Datagram& d, size_t index) {
+    if (WordOf(d.bytes) == 0x40140000u) {
+      std::filesystem::remove(local);
+      std::filesystem::create_directory(local);
+      WriteFile(local + "/inside", "keeps the directory non-empty");
+    }
+    return base(d, index);
+  });
+  WriteFile(local, "old content");
+  KelnetRun run = RunKelnet({"-R", "local.bin", "abcd", fake.Address()}, dir.path(), fake.Address());
+  EXPECT_EQ(run.stdoutText, "Fehler beim Oeffnen von local.bin!\n");
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
+  EXPECT_EQ(fake.Received().size(), 5u);  // the whole file was read
+  EXPECT_EQ(Listing(dir), std::vector<std::string>{"local.bin"});
+  EXPECT_EQ(Listing(local), std::vector<std::string>{"inside"});
+}
+
+// A pipe cannot be replaced: it is written directly and stays a pipe.
+TEST(UserFileRead, PipeIsWrittenDirectly) {
+  TempDir dir;
+  const std::string content = Pattern(2500);
+  auto files = NewFiles(dir, content);
+  FakeController fake(126, FileKelbox(files));
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0644), 0);
+  // The reading end is open before kelnet runs, so its open does not wait.
+  int reader = ::open(dir.File("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  KelnetRun run = RunKelnet({"-R", "pipe", "abcd", fake.Address()}, dir.path(), fake.Address());
+  EXPECT_EQ(run.stdoutText, "");
+  EXPECT_EQ(run.status, 0);
+  std::string received;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, size_t(n));
+  ::close(reader);
+  EXPECT_EQ(received, content);
+  struct stat status;
+  ASSERT_EQ(::lstat(dir.File("pipe").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_EQ(Listing(dir), std::vector<std::string>{"pipe"});
+}
+
+// A device that refuses the data (a full disk) is reported like a file that
+// cannot be opened.
+TEST(UserFileRead, LocalWriteFailure) {
+  TempDir dir;
+  const std::string full = dir.File("full");
+  // The full device (1, 7), made in the test directory so nothing outside it is touched.
+  if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "no right to make a device node";
+  }
+  int probe = ::open(full.c_str(), O_WRONLY);
+  if (probe < 0) {
+    GTEST_SKIP() << "device nodes cannot be opened here";
+  }
+  ::close(probe);
+  auto files = NewFiles(dir, Pattern(2500));
+  FakeController fake(127, FileKelbox(files));
+  KelnetRun run = RunKelnet({"-R", "full", "abcd", fake.Address()}, dir.path(), fake.Address());
+  EXPECT_EQ(run.stdoutText, "Fehler beim Oeffnen von full!\n");
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
+  struct stat status;
+  ASSERT_EQ(::lstat(full.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+  EXPECT_EQ(Listing(dir), std::vector<std::string>{"full"});
 }
 
 }  // namespace
