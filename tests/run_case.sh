@@ -9,7 +9,9 @@
 #   expected/  files that must exist afterwards with exactly these bytes
 #   absent     names of files that must not exist afterwards, one per line
 #   env        VAR=value lines added to the environment
-#   setup      a bash script run in the temporary directory before the binary
+#   setup      a bash script run in the temporary directory before the binary;
+#              TESTS_DIR names the tests folder (the shipped examples are in
+#              "$TESTS_DIR/../examples")
 #   limits     ulimit options for the binary's run, on one line (e.g. "-f 4");
 #              SIGXFSZ is ignored, so a write past a file-size limit fails
 #              as on a full disk instead of ending the process
@@ -24,6 +26,7 @@ bin=$1
 case_dir=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+tests_dir=$(cd "$(dirname "$0")" && pwd)
 
 [ -d "$case_dir/input" ] && cp -r "$case_dir/input/." "$work/"
 args=()
@@ -32,7 +35,9 @@ envs=()
 if [ -f "$case_dir/env" ]; then
   while IFS= read -r line || [ -n "$line" ]; do [ -n "$line" ] && envs+=("$line"); done < "$case_dir/env"
 fi
-if [ -f "$case_dir/setup" ]; then (cd "$work" && bash "$case_dir/setup") || { echo "setup failed"; exit 1; }; fi
+if [ -f "$case_dir/setup" ]; then
+  (cd "$work" && TESTS_DIR=$tests_dir bash "$case_dir/setup") || { echo "setup failed"; exit 1; }
+fi
 
 limits=()
 [ -f "$case_dir/limits" ] && read -r -a limits < "$case_dir/limits"
@@ -60,7 +65,6 @@ if [ -f "$case_dir/absent" ]; then
     [ -n "$rel" ] && [ -e "$work/$rel" ] && { echo "file $rel should not exist"; fail=1; }
   done < "$case_dir/absent"
 fi
-tests_dir=$(cd "$(dirname "$0")" && pwd)
 # Every program file the run wrote: each object stands before its dependents.
 while IFS= read -r -d '' f; do
   rel=${f#"$work/"}

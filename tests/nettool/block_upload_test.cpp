@@ -314,9 +314,10 @@ TEST(BlockUpload, ProgramFileArrivesByteIdentical) {
 
 TEST(BlockUpload, ProgramFileWrittenByKelcompArrivesByteIdentical) {
   TempDir dir;
-  std::filesystem::copy_file(KELBOX_SOURCE_DIR "/examples/house.cfg", dir.File("house.cfg"));
+  // The whole example: the configuration reads its ETS export and macro library.
+  std::filesystem::copy(KELBOX_SOURCE_DIR "/examples", dir.path(), std::filesystem::copy_options::recursive);
   RunProgram(KELCOMP_BINARY, {"--config", "house.cfg", "--output", "house.kel"}, dir.path(), "127.0.0.42");
-  if (!FileExists(dir.File("house.kel"))) GTEST_SKIP() << "kelcomp wrote no program file";
+  ASSERT_TRUE(FileExists(dir.File("house.kel"))) << "kelcomp wrote no program file";
   std::string program = ReadFile(dir.File("house.kel"));
   auto device = std::make_shared<UploadDevice>();
   device->statusPath = dir.File("kelnet.out");
