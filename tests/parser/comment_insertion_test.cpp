@@ -249,7 +249,8 @@ TEST_P(CommentInsertionTest, CommentsLeaveTheProgramAsItIs) {
   ASSERT_EQ(plain.status, 0);
 
   // Every place a line takes a comment goes into one of the rounds: a round
-  // holds as many of a line's places at once as the line still parses with.
+  // holds as many of a line's places at once as the line still parses with,
+  // the line comment at its end included.
   std::vector<std::vector<std::string>> rounds;
   std::vector<std::string> refused;
   for (size_t index : StatementLines(lines)) {
@@ -262,7 +263,8 @@ TEST_P(CommentInsertionTest, CommentsLeaveTheProgramAsItIs) {
         refused.push_back(WithComment(line, at));
       }
     }
-    for (size_t round = 0; !taken.empty(); ++round) {
+    bool lineComment = ParsesWhole(line + kLineComment);
+    for (size_t round = 0; !taken.empty() || lineComment; ++round) {
       if (rounds.size() <= round) rounds.push_back(lines);
       std::string combined = line;
       std::vector<size_t> later;
@@ -275,15 +277,14 @@ TEST_P(CommentInsertionTest, CommentsLeaveTheProgramAsItIs) {
           later.insert(later.begin(), *at);
         }
       }
+      if (lineComment && ParsesWhole(combined + kLineComment)) {
+        combined += kLineComment;
+        lineComment = false;
+      }
       rounds[round][index] = combined;
       taken = later;
     }
   }
-  std::vector<std::string> trailing = lines;
-  for (size_t index : StatementLines(lines)) {
-    if (ParsesWhole(lines[index] + kLineComment)) trailing[index] += kLineComment;
-  }
-  rounds.push_back(trailing);
 
   for (const std::vector<std::string>& round : rounds) {
     const SResult commented = RunCase(caseDir, configFile, JoinLines(round));
