@@ -214,11 +214,14 @@ int CompileAlone(const std::string& line) {
     lengths.push_back(static_cast<uint32_t>(lines[i].size()));
   }
   SplitSections(lines);
+  const SSectionRange* section = FindSection(kSectionKelbox);
+  if (section == nullptr) return -1;
   ProgramObjectVector objects;
-  const walker_test::SRun run =
-      walker_test::RunUntilExit([&] { CompileProgramSection(lines, objects, origins, lengths); });
+  const walker_test::SRun run = walker_test::RunUntilExit(
+      [&] { CompileProgramSection(lines, section->first, section->end, objects, origins, lengths); });
   gSectionMap.clear();
   gSectionStartLines.clear();
+  for (SProgramObject* object : std::set<SProgramObject*>(objects.begin(), objects.end())) delete object;
   return run.status;
 }
 
