@@ -15,6 +15,6 @@ void ParseDeclaredDataType(int kind, const ParseTreeNode& argument, int index) {
   if (list == rules->second.end()) InternalError(124);
   const std::vector<int32_t>& allowed = list->second;
   if (std::count(allowed.begin(), allowed.end(), 0) != 0) return;
-  if (std::count(allowed.begin(), allowed.end(), NodeRule(argument)) != 0) return;
+  if (std::count(allowed.begin(), allowed.end(), NodeRule(OperandOf(argument))) != 0) return;
   throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Ung\xFCltiger Datentyp"), 18);
 }

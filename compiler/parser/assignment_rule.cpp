@@ -25,10 +25,13 @@ constexpr int kDeclarationExpectedCode = 5;
 const ParseTreeNode& Target(const ParseTreeNode& node) { return node.children[0]; }
 const ParseTreeNode& Value(const ParseTreeNode& node) { return node.children[1]; }
 
-// Two children, target and value, and at most a comment after them.
+// Two children, target and value, and any comments after them.
 void CheckChildren(const ParseTreeNode& node) {
-  const std::size_t count = node.children.size();
-  if (count == 2 || (count == 3 && NodeRule(node.children[2]) == kRuleComment)) return;
+  std::size_t count = 0;
+  for (const ParseTreeNode& child : node.children) {
+    if (NodeRule(child) != kRuleComment) ++count;
+  }
+  if (count == 2 && NodeRule(node.children[1]) != kRuleComment) return;
   throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Deklaration erwartet: x=y"), kDeclarationExpectedCode);
 }
 

@@ -59,7 +59,7 @@ void CompileClockCalendarArguments(const ParseTreeNode& node, ProgramObjectVecto
   std::vector<std::string> texts(node.children.size());
   for (const SClockArgument& argument : function->order) {
     const ParseTreeNode& child = node.children.at(static_cast<std::size_t>(argument.position));
-    CheckValueRangeInteger(NodeText(child), SValueLimits{argument.min, argument.max});
+    CheckValueRangeInteger(NodeText(OperandOf(child)), SValueLimits{argument.min, argument.max});
     SWalkContext context;
     context.parentKind = kind;
     context.parentIndex = callIndex;

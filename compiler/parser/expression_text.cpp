@@ -16,6 +16,8 @@ std::string FormatExpressionText(const ParseTreeNode& node) {
   if (rule == kRuleCall) text += "(";
   bool first = true;
   for (const ParseTreeNode& child : node.children) {
+    // Comments are no part of the expression.
+    if (NodeRule(child) == kRuleComment) continue;
     if (rule == kRuleCall && !first) text += ",";
     first = false;
     if (IsBareArithmeticOperator(text))

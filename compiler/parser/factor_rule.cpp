@@ -1,5 +1,6 @@
 // Rule 6, an operand with comments around it: only the operand is
-// compiled, as the value of a variable.
+// compiled, with the context the factor received, so that it compiles as it
+// would without the comments.
 #include <string>
 
 #include "parser/rule_handlers.h"
@@ -10,9 +11,7 @@ void CompileFactor(const ParseTreeNode& node, ProgramObjectVector& objects, cons
   // A comment may stand before the operand as well as after it.
   for (const ParseTreeNode& child : node.children) {
     if (NodeRule(child) == kRuleComment) continue;
-    SWalkContext operand = context;
-    operand.parentKind = kKindVariable;
-    result += CompileTreeNode(child, objects, operand);
+    result += CompileTreeNode(child, objects, context);
     return;
   }
 }

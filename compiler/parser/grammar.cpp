@@ -77,7 +77,6 @@ struct SGrammatik : sp::grammar<SGrammatik> {
       using sp::confix_p;
       using sp::digit_p;
       using sp::eps_p;
-      using sp::inner_node_d;
       using sp::leaf_node_d;
       using sp::lexeme_d;
       using sp::longest_d;
@@ -112,7 +111,7 @@ struct SGrammatik : sp::grammar<SGrammatik> {
                                           percent | shortHex | typedHex]) |
                 longest_d[text | shortText] | call | addressCall | identifier | underscoreName |
                 longest_d[string | typedString] | groupAddress |
-                inner_node_d[ch_p('(') >> expression >> ch_p(')')]) >>
+                kInnerNode[ch_p('(') >> expression >> ch_p(')')]) >>
                *comment;
       unary = (numberStart >> longest_d[dottedQuad | physicalAddress | shortHex | typedHex | real | integer |
                                         typedInteger | typedReal | percent]) |

@@ -44,3 +44,25 @@ inline int NodeRule(const ParseTreeNode& node) { return static_cast<int>(node.va
 inline std::string NodeText(const ParseTreeNode& node) {
   return std::string(node.value.begin(), node.value.end());
 }
+
+// The node an operand stands for when comments are written next to it. Only
+// then does the grammar make a factor node (rule 6): the operand grouped with
+// its comments. Such a node gives its operand, through any number of these
+// groupings; every other node gives itself. Whatever reads an operand's form
+// (its rule, its text, its children) reads this node, so that a comment never
+// changes what the operand is.
+inline const ParseTreeNode& OperandOf(const ParseTreeNode& node) {
+  const ParseTreeNode* at = &node;
+  while (NodeRule(*at) == kRuleFactor) {
+    const ParseTreeNode* operand = nullptr;
+    for (const ParseTreeNode& child : at->children) {
+      if (NodeRule(child) != kRuleComment) {
+        operand = &child;
+        break;
+      }
+    }
+    if (operand == nullptr) break;
+    at = operand;
+  }
+  return *at;
+}

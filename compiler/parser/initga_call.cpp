@@ -53,7 +53,7 @@ void CompileInitgaCall(const ParseTreeNode& node, ProgramObjectVector& objects, 
     Refuse("Funktion hat keine Abh\xE4ngigkeit und R\xFC" "ckgabewert", text);
   }
   if (node.children.size() != 1) WrongArgumentCount();
-  const ParseTreeNode& argument = node.children[0];
+  const ParseTreeNode& argument = OperandOf(node.children[0]);
   switch (NodeRule(argument)) {
     case kRuleGroupAddress:
     case kRuleTypedString:
@@ -70,7 +70,7 @@ void CompileInitgaCall(const ParseTreeNode& node, ProgramObjectVector& objects, 
       // An address behind a prefix operator: the address is marked, the
       // operator is dropped and nothing is compiled.
       if (argument.children.empty()) WrongArgumentCount();
-      const ParseTreeNode& address = argument.children[0];
+      const ParseTreeNode& address = OperandOf(argument.children[0]);
       if (!IsAddressForm(address)) Refuse("Unerlaubter Argumenttyp");
       text += "(" + NodeText(address) + ")";
       MarkAddress(objects, address, text);
@@ -81,7 +81,8 @@ void CompileInitgaCall(const ParseTreeNode& node, ProgramObjectVector& objects, 
       // comobject(a, b, ...): every element is marked; nothing is compiled.
       if (NodeText(argument) != "comobject") Refuse("Unerlaubter Argumenttyp in ");
       text += "(comobject(";
-      for (const ParseTreeNode& element : argument.children) {
+      for (const ParseTreeNode& written : argument.children) {
+        const ParseTreeNode& element = OperandOf(written);
         text += NodeText(element) + ",";
         if (!IsAddressForm(element)) Refuse("Unerlaubter Argumenttyp");
         MarkAddress(objects, element, text);

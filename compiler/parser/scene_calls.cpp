@@ -26,7 +26,7 @@ SProgramObject* CallObject(ProgramObjectVector& objects, int callIndex) {
 
 void AddSceneArgumentConstants(ProgramObjectVector& objects, int callIndex, const ParseTreeNode& node, int index) {
   if (index == 0) return;
-  const ParseTreeNode& argument = node.children.at(static_cast<std::size_t>(index));
+  const ParseTreeNode& argument = OperandOf(node.children.at(static_cast<std::size_t>(index)));
   if (NodeRule(argument) != kRuleIdentifier) return;
   // Each object of the scene written by name gets a one-bit flag after it.
   const std::string name = std::to_string(gDummyVarCounter) + "dummySzeneVar";

@@ -77,8 +77,8 @@ void CompileTimedArguments(const ParseTreeNode& node, ProgramObjectVector& objec
   text += CompileTreeNode(first, objects, a);
   text += "," + CompileTreeNode(second, objects, a);
   if (kind == kCycle) {
-    CheckValueRangeInteger(NodeText(first), SValueLimits{"0", "255"});
-    CheckValueRangeInteger(NodeText(second), SValueLimits{"0", "59"});
+    CheckValueRangeInteger(NodeText(OperandOf(first)), SValueLimits{"0", "255"});
+    CheckValueRangeInteger(NodeText(OperandOf(second)), SValueLimits{"0", "59"});
   }
   AppendGeneratedConstant(objects, callIndex, kTypeU, kBits64);
   if (kind != kCycle) AppendGeneratedConstant(objects, callIndex, kTypeB, kBits1);

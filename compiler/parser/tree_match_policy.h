@@ -93,6 +93,29 @@ struct SAstMatchPolicy : tree_policy_detail::MatchPolicyBase<IteratorT, NodeFact
   }
 };
 
+// inner_node_d with a match length that never drops the match. The
+// directive's own operation counts only the texts of the nodes it keeps, so
+// a bracketed operand whose kept node has no text of its own (an operand
+// grouped with a comment, "(a /* n */)") gets the length 0, and a sequence
+// throws away a part of length 0 together with its trees. Such a match takes
+// the length of the whole bracket instead; every other match keeps the length
+// the directive gives it, so that no other tree and no reported position
+// changes.
+struct SInnerNodeOp {
+  template <typename MatchT>
+  void operator()(MatchT& m) const {
+    const std::size_t matched = m.length();
+    boost::spirit::classic::inner_node_op()(m);
+    if (m.length() == 0 && matched != 0) {
+      typename MatchT::container_t trees;
+      std::swap(trees, m.trees);
+      m = MatchT(matched, trees);
+    }
+  }
+};
+
+const boost::spirit::classic::node_parser_gen<SInnerNodeOp> kInnerNode{};
+
 // The AST parse of [first, last) with `skip` between tokens, built with the
 // policies above. Same result as the AST parse with the same arguments.
 template <typename NodeFactoryT, typename ParserT, typename SkipT>

@@ -22,7 +22,7 @@ bool HasLetter(const std::string& text) {
 }  // namespace
 
 void CheckConstantArgument(SProgramObject* call, const ParseTreeNode& argument) {
-  const std::string text = NodeText(argument);
+  const std::string text = NodeText(OperandOf(argument));
   if (!HasLetter(text)) return;
   if (gByteConstantTexts.count(text) == 0 && gFloatConstantTexts.count(text) == 0) {
     throw NMeldungen::CRuntimeError(gCatalog.TranslateTypes("Konstantes Argument erwartet:") + " >" + text + "<",

@@ -58,22 +58,36 @@ const SFormCase kFormCases[] = {
     {kSin, kRuleGroupAddress, 5, kAccepted},
 };
 
+void ExpectOutcome(const SFormCase& c, const ParseTreeNode& argument, const std::string& label) {
+  if (c.outcome == kAccepted) {
+    EXPECT_NO_THROW(ParseDeclaredDataType(c.kind, argument, c.index)) << label;
+    return;
+  }
+  try {
+    ParseDeclaredDataType(c.kind, argument, c.index);
+    ADD_FAILURE() << label << ": accepted";
+  } catch (const NMeldungen::CSyntaxError& e) {
+    EXPECT_EQ(e.code, 18) << label;
+    EXPECT_EQ(e.text, "Ung\xFCltiger Datentyp") << label;
+  }
+}
+
+std::string Label(const SFormCase& c) {
+  return "kind " + std::to_string(c.kind) + " rule " + std::to_string(c.rule) + " index " + std::to_string(c.index);
+}
+
 TEST(ParseDeclaredDataType, FormsByKindAndPosition) {
+  for (const SFormCase& c : kFormCases) ExpectOutcome(c, MakeNode(c.rule, "arg"), Label(c));
+}
+
+// Comments around an argument group it into a factor node, one inside the
+// other when the argument stands in brackets: the form is the argument's.
+TEST(ParseDeclaredDataType, CommentsAroundTheArgumentChangeNothing) {
   for (const SFormCase& c : kFormCases) {
-    const ParseTreeNode argument = MakeNode(c.rule, "arg");
-    const std::string label =
-        "kind " + std::to_string(c.kind) + " rule " + std::to_string(c.rule) + " index " + std::to_string(c.index);
-    if (c.outcome == kAccepted) {
-      EXPECT_NO_THROW(ParseDeclaredDataType(c.kind, argument, c.index)) << label;
-      continue;
-    }
-    try {
-      ParseDeclaredDataType(c.kind, argument, c.index);
-      ADD_FAILURE() << label << ": accepted";
-    } catch (const NMeldungen::CSyntaxError& e) {
-      EXPECT_EQ(e.code, 18) << label;
-      EXPECT_EQ(e.text, "Ung\xFCltiger Datentyp") << label;
-    }
+    const ParseTreeNode comment = MakeNode(kRuleComment, "");
+    const ParseTreeNode grouped = MakeNode(kRuleFactor, "", {comment, MakeNode(c.rule, "arg"), comment});
+    ExpectOutcome(c, grouped, Label(c) + " after a comment");
+    ExpectOutcome(c, MakeNode(kRuleFactor, "", {grouped, comment}), Label(c) + " in brackets");
   }
 }
 

@@ -82,6 +82,12 @@ const SParseCase kParseCases[] = {
     {"if a then {b = 1; c = 2} else d = 3 endif",
      "full 14\"if\"{3\"a\" 0\"then\" 30\"\"{0\"{\" 16\";\"{13\"=\"{3\"b\" 1\"1\"} 13\"=\"{3\"c\" 1\"2\"}} 0\"}\"} "
      "0\"else\" 13\"=\"{3\"d\" 1\"3\"} 0\"endif\"}"},
+    // A bracketed operand grouped with a comment keeps its place in the
+    // tree around the brackets.
+    {"x = (a /*n*/) - b", "full 13\"=\"{3\"x\" 9\"-\"{6\"\"{3\"a\" 15\"\"{0\"/*\" 0\"n\" 0\"*/\"}} 3\"b\"}}"},
+    {"y = (b /*m*/)", "full 13\"=\"{3\"y\" 6\"\"{3\"b\" 15\"\"{0\"/*\" 0\"m\" 0\"*/\"}}}"},
+    {"f((/*n*/ a), b)", "full 5\"f\"{6\"\"{15\"\"{0\"/*\" 0\"n\" 0\"*/\"} 3\"a\"} 3\"b\"}"},
+    {"x = -((a /*n*/))", "full 13\"=\"{3\"x\" 7\"-\"{6\"\"{3\"a\" 15\"\"{0\"/*\" 0\"n\" 0\"*/\"}}}}"},
     {"if a then b = 1", "full 29\"if\"{3\"a\" 13\"=\"{3\"b\" 1\"1\"}}"},
     {"if a then b = 1 else c = 2", "full 28\"if\"{3\"a\" 13\"=\"{3\"b\" 1\"1\"} 13\"=\"{3\"c\" 1\"2\"}}"},
     // Lines that do not parse: the offset is where the unconsumed rest starts.

@@ -156,7 +156,9 @@ TEST(OperatorRules, CommentsAroundAnOperandLeaveTheOperand) {
   EXPECT_EQ(compiler.OfKind(kKindTimes).at(0)->inputs.size(), 2u);
 }
 
-TEST(OperatorRules, FactorGivesItsOperandTheVariableAsParentKind) {
+// The operand compiles as it would without the comments around it: with
+// the parent kind its factor received.
+TEST(OperatorRules, FactorGivesItsOperandTheParentKindItReceived) {
   int seenKind = 0;
   static int* seen;
   seen = &seenKind;
@@ -170,7 +172,7 @@ TEST(OperatorRules, FactorGivesItsOperandTheVariableAsParentKind) {
   const ParseTreeNode factor =
       MakeNode(kRuleFactor, "", {MakeNode(kRuleComment, ""), MakeNode(kRuleIdentifier, "b")});
   EXPECT_EQ(CompileTreeNode(factor, objects, context), "b");
-  EXPECT_EQ(seenKind, kKindVariable);
+  EXPECT_EQ(seenKind, kKindPlus);
   EXPECT_EQ(CompileTreeNode(MakeNode(kRuleFactor, "t"), objects, context), "t");
 }
 

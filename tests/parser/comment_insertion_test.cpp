@@ -1,0 +1,309 @@
+// A comment never changes the program: every whole-program case that
+// compiles is compiled again with block comments between the tokens of its
+// [Kelbox] statements (and with a line comment after each), and its program
+// files must stay the same but for the records that carry names and texts. A
+// place where the grammar takes no comment must end with the parser's
+// status 4 frame.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/section_map.h"
+#include "parser/compile_drivers.h"
+#include "parser/grammar.h"
+#include "walker_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kBlockComment[] = " /* c */ ";
+const char kLineComment[] = " // note";
+
+fs::path CasesDir() { return fs::path(KELBOX_SOURCE_DIR) / "tests" / "cases"; }
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+bool HasLine(const std::string& text, const std::string& wanted) {
+  for (std::string line : SplitLines(text)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == wanted) return true;
+  }
+  return false;
+}
+
+// The input file of a case that holds its [Kelbox] section, or an empty path.
+fs::path ProgramConfig(const fs::path& caseDir) {
+  const fs::path input = caseDir / "input";
+  if (!fs::is_directory(input)) return {};
+  for (const auto& entry : fs::recursive_directory_iterator(input)) {
+    if (entry.is_regular_file() && HasLine(ReadFile(entry.path()), "[Kelbox]")) return entry.path();
+  }
+  return {};
+}
+
+// The cases that compile a [Kelbox] section with status 0, run as they are
+// (no environment, set-up script or limits of their own).
+std::vector<std::string> CompilingCases() {
+  std::vector<std::string> names;
+  if (!fs::is_directory(CasesDir())) return names;
+  for (const auto& group : fs::directory_iterator(CasesDir())) {
+    if (!group.is_directory()) continue;
+    for (const auto& entry : fs::directory_iterator(group.path())) {
+      const fs::path dir = entry.path();
+      if (!fs::exists(dir / "args") || fs::exists(dir / "env") || fs::exists(dir / "setup") ||
+          fs::exists(dir / "limits")) {
+        continue;
+      }
+      if (fs::exists(dir / "status")) {
+        std::string status = ReadFile(dir / "status");
+        status.erase(std::remove_if(status.begin(), status.end(), ::isspace), status.end());
+        if (status != "0") continue;
+      }
+      if (ProgramConfig(dir).empty()) continue;
+      names.push_back(fs::relative(dir, CasesDir()).string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The places between tokens of a line that parses whole: where a token node
+// begins or ends, the line's ends included, never inside a comment.
+template <typename Node>
+void CollectBoundaries(const Node& node, const char* line, std::set<size_t>& places) {
+  if (static_cast<int>(node.value.id().to_long()) == kRuleComment) return;
+  if (node.children.empty()) {
+    places.insert(static_cast<size_t>(node.value.begin() - line));
+    places.insert(static_cast<size_t>(node.value.end() - line));
+  }
+  for (const Node& child : node.children) CollectBoundaries(child, line, places);
+}
+
+std::vector<size_t> Boundaries(const std::string& line) {
+  std::set<size_t> places = {0, line.size()};
+  for (const PositionTreeNode& tree : ParseStatementPositions(line.c_str())) {
+    CollectBoundaries(tree, line.c_str(), places);
+  }
+  return {places.begin(), places.end()};
+}
+
+bool ParsesWhole(const std::string& line) { return ParseStatementLine(line).full; }
+
+std::string WithComment(const std::string& line, size_t at) {
+  return line.substr(0, at) + kBlockComment + line.substr(at);
+}
+
+// The lines of the [Kelbox] section that are whole statements by themselves:
+// not joined with their neighbours by braces or a "\\" marker, no directive.
+std::vector<size_t> StatementLines(const std::vector<std::string>& lines) {
+  std::vector<size_t> found;
+  bool inProgram = false;
+  bool joined = false;
+  int braces = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string line = lines[i];
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const bool continued = joined || braces != 0;
+    for (char c : line) braces += c == '{' ? 1 : c == '}' ? -1 : 0;
+    const size_t last = line.find_last_not_of(" \t");
+    joined = last != std::string::npos && line[last] == '\\';
+    if (!line.empty() && line[0] == '[') {
+      inProgram = line == "[Kelbox]";
+      continue;
+    }
+    const size_t first = line.find_first_not_of(" \t");
+    if (!inProgram || continued || joined || braces != 0 || first == std::string::npos || line[first] == '#' ||
+        lines[i].back() == '\r' || !ParsesWhole(line)) {
+      continue;
+    }
+    found.push_back(i);
+  }
+  return found;
+}
+
+struct SResult {
+  int status = -1;
+  std::map<std::string, std::string> programs;  // file name: records without names and texts
+};
+
+// The program file without its NAM and AUS records, which carry the
+// statement's texts.
+std::string WithoutTextRecords(const std::string& text) {
+  std::string kept;
+  for (const std::string& line : SplitLines(text)) {
+    if (line.rfind("NAM:", 0) == 0 || line.rfind("AUS:", 0) == 0) continue;
+    kept += line + "\n";
+  }
+  return kept;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs kelcomp as the case does, with `config` in place of its program
+// configuration.
+SResult RunCase(const fs::path& caseDir, const fs::path& configFile, const std::string& config) {
+  const fs::path work = fs::temp_directory_path() /
+                        ("comment_insertion_" + std::to_string(::getpid()) + "_" + caseDir.filename().string());
+  fs::remove_all(work);
+  fs::create_directories(work);
+  fs::copy(caseDir / "input", work, fs::copy_options::recursive);
+  const fs::path relative = fs::relative(configFile, caseDir / "input");
+  std::ofstream(work / relative, std::ios::binary) << config;
+  std::string command = "cd " + Quoted(work.string()) + " && " + Quoted(KELCOMP_BINARY);
+  for (const std::string& arg : SplitLines(ReadFile(caseDir / "args"))) command += " " + Quoted(arg);
+  command += " > .stdout 2>&1 < /dev/null";
+  SResult result;
+  const int raw = std::system(command.c_str());
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  for (const auto& entry : fs::recursive_directory_iterator(work)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string text = ReadFile(entry.path());
+    if (text.find("\nOBJ:0x") == std::string::npos) continue;
+    result.programs[fs::relative(entry.path(), work).string()] = WithoutTextRecords(text);
+  }
+  fs::remove_all(work);
+  return result;
+}
+
+// A line of the [Kelbox] section on its own, compiled in process.
+int CompileAlone(const std::string& line) {
+  gSectionMap.clear();
+  gSectionStartLines.clear();
+  std::vector<std::string> lines = {"[Kelbox]", line};
+  std::vector<SLineOrigin> origins(2);
+  PhysicalLineLengths lengths;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    origins[i].line = static_cast<int32_t>(i);
+    origins[i].file = "cfg.txt";
+    origins[i].lengthIndex = static_cast<int32_t>(i);
+    origins[i].lengthCount = 1;
+    lengths.push_back(static_cast<uint32_t>(lines[i].size()));
+  }
+  SplitSections(lines);
+  const SSectionRange* section = FindSection(kSectionKelbox);
+  if (section == nullptr) return -1;
+  ProgramObjectVector objects;
+  const walker_test::SRun run = walker_test::RunUntilExit(
+      [&] { CompileProgramSection(lines, section->first, section->end, objects, origins, lengths); });
+  gSectionMap.clear();
+  gSectionStartLines.clear();
+  for (SProgramObject* object : std::set<SProgramObject*>(objects.begin(), objects.end())) delete object;
+  return run.status;
+}
+
+// The first line where two runs' program files differ, or empty.
+std::string FirstDifference(const SResult& got, const SResult& want) {
+  for (const auto& [file, text] : want.programs) {
+    const auto other = got.programs.find(file);
+    if (other == got.programs.end()) return file + " is missing";
+    const std::vector<std::string> a = SplitLines(other->second);
+    const std::vector<std::string> b = SplitLines(text);
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+      const std::string left = i < a.size() ? a[i] : "(end)";
+      const std::string right = i < b.size() ? b[i] : "(end)";
+      if (left != right) return file + " line " + std::to_string(i + 1) + ": " + left + ", expected " + right;
+    }
+  }
+  if (got.programs.size() != want.programs.size()) return "another program file was written";
+  return {};
+}
+
+class CommentInsertionTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(CommentInsertionTest, CommentsLeaveTheProgramAsItIs) {
+  const fs::path caseDir = CasesDir() / GetParam();
+  const fs::path configFile = ProgramConfig(caseDir);
+  const std::vector<std::string> lines = SplitLines(ReadFile(configFile));
+  const SResult plain = RunCase(caseDir, configFile, JoinLines(lines));
+  ASSERT_EQ(plain.status, 0);
+
+  // Every place a line takes a comment goes into one of the rounds: a round
+  // holds as many of a line's places at once as the line still parses with,
+  // the line comment at its end included.
+  std::vector<std::vector<std::string>> rounds;
+  std::vector<std::string> refused;
+  for (size_t index : StatementLines(lines)) {
+    const std::string& line = lines[index];
+    std::vector<size_t> taken;
+    for (size_t at : Boundaries(line)) {
+      if (ParsesWhole(WithComment(line, at))) {
+        taken.push_back(at);
+      } else {
+        refused.push_back(WithComment(line, at));
+      }
+    }
+    bool lineComment = ParsesWhole(line + kLineComment);
+    for (size_t round = 0; !taken.empty() || lineComment; ++round) {
+      if (rounds.size() <= round) rounds.push_back(lines);
+      std::string combined = line;
+      std::vector<size_t> later;
+      // From the right, so that the places to the left stay where they are.
+      for (auto at = taken.rbegin(); at != taken.rend(); ++at) {
+        const std::string tried = WithComment(combined, *at);
+        if (ParsesWhole(tried)) {
+          combined = tried;
+        } else {
+          later.insert(later.begin(), *at);
+        }
+      }
+      if (lineComment && ParsesWhole(combined + kLineComment)) {
+        combined += kLineComment;
+        lineComment = false;
+      }
+      rounds[round][index] = combined;
+      taken = later;
+    }
+  }
+
+  for (const std::vector<std::string>& round : rounds) {
+    const SResult commented = RunCase(caseDir, configFile, JoinLines(round));
+    EXPECT_EQ(commented.status, plain.status) << JoinLines(round);
+    EXPECT_EQ(FirstDifference(commented, plain), "") << JoinLines(round);
+  }
+  for (const std::string& line : refused) EXPECT_EQ(CompileAlone(line), 4) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommentInsertionTest, testing::ValuesIn(CompilingCases()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
