@@ -85,8 +85,11 @@ TEST_F(MacroDriverTest, CallLinesExpandLogAndWriteTheOutputFile) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(expanded, (std::vector<std::string>{"x=1+2", "y=1", "x=3+4", "y=3"}));
   ASSERT_EQ(gMacroExpansionLog.size(), 4u);
-  EXPECT_EQ(GetMacroExpansionLogEntry(-1), "Makro: \"Add\" in Zeile [12] in lib.txt\n\tx=a+b ==>  x=1+2 in der Datei \"config.txt\"");
-  EXPECT_EQ(GetMacroExpansionLogEntry(-4), "Makro: \"Add\" in Zeile [13] in lib.txt\n\ty=a ==>  y=3 in der Datei \"config.txt\"");
+  // The body line's own line and the line of the call, both counted from 1.
+  EXPECT_EQ(GetMacroExpansionLogEntry(-1),
+            "Makro: \"Add\" in Zeile [13] in lib.txt\n\tx=a+b ==>  x=1+2 in Zeile [8] in der Datei \"config.txt\"");
+  EXPECT_EQ(GetMacroExpansionLogEntry(-4),
+            "Makro: \"Add\" in Zeile [14] in lib.txt\n\ty=a ==>  y=3 in Zeile [11] in der Datei \"config.txt\"");
   EXPECT_NE(MacroOutFile().find("//\n\nx=1+2\ny=1\nx=3+4\ny=3"), std::string::npos);
 }
 
@@ -131,7 +134,7 @@ TEST_F(MacroDriverTest, CallInAStatement) {
   EXPECT_EQ(valueIndex, 1);
   EXPECT_EQ(expanded.size(), 3u);
   ASSERT_EQ(gMacroExpansionLog.size(), 3u);
-  EXPECT_EQ(gMacroExpansionLog[0], "Makro: \"Abc\" in Zeile [5] in lib.txt\n\tr=a ==>  r=1");
+  EXPECT_EQ(gMacroExpansionLog[0], "Makro: \"Abc\" in Zeile [6] in lib.txt\n\tr=a ==>  r=1");
 
   expanded.clear();
   EXPECT_FALSE(ExpandMacrosInLine("Nothing(1)", expanded, SLineOrigin{40, "c.txt"}, valueIndex));
@@ -145,9 +148,10 @@ TEST_F(MacroDriverTest, CallInAStatement) {
 TEST_F(MacroDriverTest, NestingTooDeepIsError84) {
   std::vector<std::string> expanded;
   int valueIndex = -1;
-  gMacroFunctionExpansions = kMaxMacroFunctionNesting;
+  // With one level less open, the limit's own level is expanded.
+  gMacroFunctionExpansions = kMaxMacroFunctionNesting - 1;
   EXPECT_TRUE(ExpandMacrosInLine("Add(1,2)", expanded, SLineOrigin{3, "c.txt"}, valueIndex));
-  gMacroFunctionExpansions = kMaxMacroFunctionNesting + 1;
+  gMacroFunctionExpansions = kMaxMacroFunctionNesting;
   auto [status, out] = Failing([&] { ExpandMacrosInLine("Add(1,2)", expanded, SLineOrigin{3, "c.txt"}, valueIndex); });
   EXPECT_EQ(status, 84);
   EXPECT_NE(out.find("[4] in der Datei \"c.txt\"\n  Makro ruft sich rekursiv auf"), std::string::npos) << out;
