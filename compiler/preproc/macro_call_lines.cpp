@@ -75,7 +75,10 @@ int ExpandMacroCallLines(const std::vector<std::string>& calls, std::vector<std:
       }
       if (result.empty()) continue;
       expanded.insert(expanded.end(), result.begin(), result.end());
-      for (size_t k = 0; k < result.size(); ++k) gMacroExpansionLog.push_back(LogEntry(macro, k, result[k], tail));
+      for (size_t k = 0; k < result.size(); ++k) {
+        gMacroExpansionLog.push_back(LogEntry(macro, k, result[k], tail));
+        gMacroExpansionCallOrigins.push_back(origin);
+      }
       matched = true;
     }
     if (!matched && HoldsLetterOrDigit(call)) {
