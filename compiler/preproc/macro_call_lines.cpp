@@ -25,14 +25,14 @@ std::string InLine(int64_t lineNumber) {
   return gCatalog.TranslateMacro(" in Zeile [") + std::to_string(lineNumber) + "]";
 }
 
-// The log entry of result line k of `macro`: the body line's own line,
-// counted from 1, in the file that holds it; `tail` ends it (the line of
-// the [Macros] call, or nothing).
+// The log entry of result line k of `macro`: the body line's own line as
+// stored (counted from 0) and the file that holds it; `tail` ends it (the
+// line of the [Macros] call, or nothing).
 std::string LogEntry(const SMacroDefinition& macro, size_t k, const std::string& resultLine,
                      const std::string& tail) {
   if (k >= macro.body.size() || k >= macro.origins.size()) InternalError(kExitInternalMacroExpansion);
   const SLineOrigin& origin = macro.origins[k];
-  return "Makro: \"" + macro.name + "\"" + InLine(static_cast<int64_t>(origin.line) + 1) + " in " + origin.file +
+  return "Makro: \"" + macro.name + "\"" + InLine(origin.line) + " in " + origin.file +
          "\n\t" + macro.body[k] + " ==>  " + resultLine + tail;
 }
 

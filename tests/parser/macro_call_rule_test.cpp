@@ -116,7 +116,7 @@ TEST_F(MacroCallTest, ValueLineTakesThePlaceOfTheCall) {
   EXPECT_EQ(product->inputs[1]->name, "2");
   // One log entry per expanded line, after the [Macros] ones.
   ASSERT_EQ(gMacroExpansionLog.size(), 1u);
-  EXPECT_EQ(gMacroExpansionLog[0], "Makro: \"twice\" in Zeile [1] in lib.txt\n\tv*2 ==>  a*2");
+  EXPECT_EQ(gMacroExpansionLog[0], "Makro: \"twice\" in Zeile [0] in lib.txt\n\tv*2 ==>  a*2");
 }
 
 TEST_F(MacroCallTest, ResultTextNamesTheMacroAndTheValueLine) {

@@ -89,9 +89,9 @@ TEST_F(MacroDriverTest, CallLinesExpandLogAndWriteTheOutputFile) {
   ASSERT_EQ(gMacroExpansionLog.size(), 4u);
   // The body line's own line and the line of the call, both counted from 1.
   EXPECT_EQ(GetMacroExpansionLogEntry(-1),
-            "Makro: \"Add\" in Zeile [13] in lib.txt\n\tx=a+b ==>  x=1+2 in Zeile [8] in der Datei \"config.txt\"");
+            "Makro: \"Add\" in Zeile [12] in lib.txt\n\tx=a+b ==>  x=1+2 in Zeile [8] in der Datei \"config.txt\"");
   EXPECT_EQ(GetMacroExpansionLogEntry(-4),
-            "Makro: \"Add\" in Zeile [14] in lib.txt\n\ty=a ==>  y=3 in Zeile [11] in der Datei \"config.txt\"");
+            "Makro: \"Add\" in Zeile [13] in lib.txt\n\ty=a ==>  y=3 in Zeile [11] in der Datei \"config.txt\"");
   EXPECT_NE(MacroOutFile().find("//\n\nx=1+2\ny=1\nx=3+4\ny=3"), std::string::npos);
   // Each expanded line knows the position of its call.
   ASSERT_NE(FindMacroExpansionCallOrigin(-3), nullptr);
@@ -108,7 +108,7 @@ TEST_F(MacroDriverTest, CallLineErrorNamesTheCallsOwnPosition) {
   EXPECT_EQ(status, 42);
   EXPECT_NE(out.find("\n Makrofehler in Zeile: [12] in der Datei \"calls.txt\"\n  Makroname"), std::string::npos) << out;
   EXPECT_EQ(gMacroExpansionLog.at(0),
-            "Makro: \"Add\" in Zeile [13] in lib.txt\n\tx=a+b ==>  x=1+2 in Zeile [4] in der Datei \"config.txt\"");
+            "Makro: \"Add\" in Zeile [12] in lib.txt\n\tx=a+b ==>  x=1+2 in Zeile [4] in der Datei \"config.txt\"");
 }
 
 TEST_F(MacroDriverTest, EveryMacroIsTriedOnACallLine) {
@@ -152,7 +152,7 @@ TEST_F(MacroDriverTest, CallInAStatement) {
   EXPECT_EQ(valueIndex, 1);
   EXPECT_EQ(expanded.size(), 3u);
   ASSERT_EQ(gMacroExpansionLog.size(), 3u);
-  EXPECT_EQ(gMacroExpansionLog[0], "Makro: \"Abc\" in Zeile [6] in lib.txt\n\tr=a ==>  r=1");
+  EXPECT_EQ(gMacroExpansionLog[0], "Makro: \"Abc\" in Zeile [5] in lib.txt\n\tr=a ==>  r=1");
 
   expanded.clear();
   EXPECT_FALSE(ExpandMacrosInLine("Nothing(1)", expanded, SLineOrigin{40, "c.txt"}, valueIndex));
