@@ -13,7 +13,7 @@ const NMeldungen::SMessagePair kSyntax[] = {
     {"Die Bedingung des if-Ausdrucks fehlt!", "The condition of the if statement is missing!"},
     {"Keine Anweisung im then-Zweig vorhanden", "No statement in the then branch"},
     {"Keine Anweisung im else-Zweig vorhanden", "No statement in the else branch"},
-    {"#endif fehlt in Datei ", "#endif is missing in file"},
+    {"#endif fehlt in Datei ", "#endif is missing in file "},
     {"#endif ohne vorangehendes #ifdef", "#endif without preceding #ifdef"},
     {"Doppelte Variablendefinition von", "Duplicate variable definition of"},
     {"Adresse nicht bekannt", "Address unknown"},
@@ -103,7 +103,7 @@ const NMeldungen::SMessagePair kFile[] = {
     {"\" nicht gefunden", "\" not found"},
     {" nicht gefunden", " not found"},
     {" wurde geschrieben", " has been written"},
-    {"#endif fehlt in Datei ", "#endif is missing in file"},
+    {"#endif fehlt in Datei ", "#endif is missing in file "},
     {"Datei", "File"},
 };
 const NMeldungen::SMessagePair kTypes[] = {

@@ -98,13 +98,20 @@ int RunCompileStage(const SCommandLine& commandLine) {
     std::vector<std::string> macroLines;
     std::vector<std::string> macroExpansion;
     ReadSectionMacroLibs(macroLibraries);
-    const int macroFirstLine = ReadSectionMacros(macroLines);
+    std::vector<std::size_t> macroCallLines;
+    const int macroFirstLine = ReadSectionMacros(macroLines, &macroCallLines);
     // A configuration without any line has no origin to copy: line 0 of
     // the configuration file stands for it.
     SLineOrigin macroOrigin{0, commandLine.configFile};
     if (static_cast<std::size_t>(macroFirstLine) < lineOrigins.size()) macroOrigin = lineOrigins[macroFirstLine];
+    // Each call is reported at its own line: comment, directive and joined
+    // lines before it count.
+    std::vector<SLineOrigin> macroCallOrigins;
+    for (std::size_t index : macroCallLines) {
+      macroCallOrigins.push_back(index < lineOrigins.size() ? lineOrigins[index] : macroOrigin);
+    }
     LoadMacroLibraries(macroLibraries);
-    ExpandMacroCallLines(macroLines, macroExpansion, macroOrigin);
+    ExpandMacroCallLines(macroLines, macroExpansion, macroCallOrigins);
     InsertExpandedMacros(configLines, macroExpansion, lineOrigins);
     gMacroLineCount = static_cast<int>(macroExpansion.size());
     ReadSectionMailConf();

@@ -67,7 +67,8 @@ int SplitSections(std::vector<std::string>& lines) {
       h = end;
     }
   }
-  if (gSettings.verbose > 3) PrintSectionTrace(lines);
+  // The level is compared without sign: a negative level is above 3 too.
+  if (static_cast<uint32_t>(gSettings.verbose) > 3) PrintSectionTrace(lines);
   return 1;
 }
 

@@ -16,11 +16,16 @@ std::string FirstContentLine(ESection section, LineTest isComment) {
   return std::string();
 }
 
-bool AppendContentLines(ESection section, LineTest isComment, std::vector<std::string>& out) {
+// `indexes`, when given, receives the position of each appended line in the
+// configuration-line list.
+bool AppendContentLines(ESection section, LineTest isComment, std::vector<std::string>& out,
+                        std::vector<std::size_t>* indexes = nullptr) {
   const SSectionRange* range = FindSection(section);
   if (!range) return false;
   for (std::size_t i = 0; i < range->size(); ++i) {
-    if (!isComment || !isComment((*range)[i])) out.push_back((*range)[i]);
+    if (isComment && isComment((*range)[i])) continue;
+    out.push_back((*range)[i]);
+    if (indexes) indexes->push_back(range->first + i);
   }
   return true;
 }
@@ -41,8 +46,8 @@ int ReadSectionMacroLibs(std::vector<std::string>& names) {
   return AppendContentLines(kSectionMacroLibs, IsLeadingCommentLine, names) ? 1 : 0;
 }
 
-int ReadSectionMacros(std::vector<std::string>& calls) {
-  if (!AppendContentLines(kSectionMacros, IsLeadingCommentLine, calls)) return 0;
+int ReadSectionMacros(std::vector<std::string>& calls, std::vector<std::size_t>* callLines) {
+  if (!AppendContentLines(kSectionMacros, IsLeadingCommentLine, calls, callLines)) return 0;
   return StartLine(kSectionMacros);
 }
 

@@ -2,6 +2,7 @@
 // missing section gives an empty result.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ std::string ReadSectionEtsEsf();
 int ReadSectionMacroLibs(std::vector<std::string>& names);
 // Appends the lines of [Macros] that are no leading-comment lines; returns
 // the index of the section's first line, 0 when there is no section.
-int ReadSectionMacros(std::vector<std::string>& calls);
+// `callLines`, when given, receives the index of each call line in the
+// configuration-line list.
+int ReadSectionMacros(std::vector<std::string>& calls, std::vector<std::size_t>* callLines = nullptr);
 // Appends every line of [WebServer]; returns the index of the section's
 // first line, 0 when there is no section.
 int ReadSectionWebServer(std::vector<std::string>& lines);

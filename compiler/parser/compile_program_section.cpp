@@ -90,6 +90,11 @@ void CompileProgramSection(const std::vector<std::string>& lines, std::size_t fi
     gCompileLineIsExpanded = origin.line < 0;
     gCompileLine = static_cast<int>(std::abs(static_cast<int64_t>(origin.line)));
     gCompileFile = origin.file;
+    // A line of the [Macros] expansion is compiled at the line of its call.
+    if (const SLineOrigin* call = origin.line < 0 ? FindMacroExpansionCallOrigin(origin.line) : nullptr) {
+      gCompileLine = call->line;
+      gCompileFile = call->file;
+    }
     gCompileStatementIndex = static_cast<int>(i - first);
     try {
       ParseResult parsed = ParseStatementLine(line);

@@ -21,14 +21,19 @@ bool HoldsLetterOrDigit(const std::string& line) {
   });
 }
 
-// The log entry of result line k of `macro`; `tail` ends it (the [Macros]
-// file, or nothing).
+std::string InLine(int64_t lineNumber) {
+  return gCatalog.TranslateMacro(" in Zeile [") + std::to_string(lineNumber) + "]";
+}
+
+// The log entry of result line k of `macro`: the body line's own line as
+// stored (counted from 0) and the file that holds it; `tail` ends it (the
+// line of the [Macros] call, or nothing).
 std::string LogEntry(const SMacroDefinition& macro, size_t k, const std::string& resultLine,
                      const std::string& tail) {
   if (k >= macro.body.size() || k >= macro.origins.size()) InternalError(kExitInternalMacroExpansion);
-  return "Makro: \"" + macro.name + "\"" + gCatalog.TranslateMacro(" in Zeile [") +
-         std::to_string(macro.origins[k].line) + "] in " + macro.file + "\n\t" + macro.body[k] + " ==>  " +
-         resultLine + tail;
+  const SLineOrigin& origin = macro.origins[k];
+  return "Makro: \"" + macro.name + "\"" + InLine(origin.line) + " in " + origin.file +
+         "\n\t" + macro.body[k] + " ==>  " + resultLine + tail;
 }
 
 std::string InTheFile(const std::string& file) { return gCatalog.TranslateSyntax(" in der Datei \"") + file + "\""; }
@@ -43,9 +48,20 @@ std::string InTheFile(const std::string& file) { return gCatalog.TranslateSyntax
 
 int ExpandMacroCallLines(const std::vector<std::string>& calls, std::vector<std::string>& expanded,
                          SLineOrigin origin) {
-  const std::string tail = InTheFile(origin.file);
+  std::vector<SLineOrigin> callOrigins(calls.size(), origin);
+  for (size_t i = 0; i < callOrigins.size(); ++i) {
+    callOrigins[i].line = static_cast<int32_t>(static_cast<int64_t>(origin.line) + static_cast<int64_t>(i));
+  }
+  return ExpandMacroCallLines(calls, expanded, callOrigins);
+}
+
+int ExpandMacroCallLines(const std::vector<std::string>& calls, std::vector<std::string>& expanded,
+                         const std::vector<SLineOrigin>& callOrigins) {
+  const SLineOrigin unknownOrigin;
   for (size_t i = 0; i < calls.size(); ++i) {
     const std::string& call = calls[i];
+    const SLineOrigin& origin = i < callOrigins.size() ? callOrigins[i] : unknownOrigin;
+    const std::string tail = InLine(static_cast<int64_t>(origin.line) + 1) + InTheFile(origin.file);
     bool matched = false;
     for (const auto& entry : gMacroTable) {
       const SMacroDefinition& macro = entry.second;
@@ -54,14 +70,15 @@ int ExpandMacroCallLines(const std::vector<std::string>& calls, std::vector<std:
         result = ExpandMacroCall(macro, call);
       } catch (const NMeldungen::CMakroError& e) {
         int64_t line = e.line;
-        if (e.code == kExitMacroNameMissing || e.code == kExitMacroArgumentSeparator) {
-          line = static_cast<int64_t>(origin.line) + static_cast<int64_t>(i);
-        }
+        if (e.code == kExitMacroNameMissing || e.code == kExitMacroArgumentSeparator) line = origin.line;
         ReportMacroError(e, line + 1, origin.file);
       }
       if (result.empty()) continue;
       expanded.insert(expanded.end(), result.begin(), result.end());
-      for (size_t k = 0; k < result.size(); ++k) gMacroExpansionLog.push_back(LogEntry(macro, k, result[k], tail));
+      for (size_t k = 0; k < result.size(); ++k) {
+        gMacroExpansionLog.push_back(LogEntry(macro, k, result[k], tail));
+        gMacroExpansionCallOrigins.push_back(origin);
+      }
       matched = true;
     }
     if (!matched && HoldsLetterOrDigit(call)) {
@@ -81,8 +98,9 @@ bool ExpandMacrosInLine(const std::string& text, std::vector<std::string>& expan
     try {
       result = ExpandMacroCall(macro, text);
       // A macro whose lines call it again, directly or through others,
-      // would nest without end.
-      if (!result.empty() && gMacroFunctionExpansions > kMaxMacroFunctionNesting) {
+      // would nest without end: with the limit's expansions open, one more
+      // is refused.
+      if (!result.empty() && gMacroFunctionExpansions >= kMaxMacroFunctionNesting) {
         throw NMeldungen::CMakroError(gCatalog.TranslateMacro("Makro ruft sich rekursiv auf") + " Makro: \"" +
                                           macro.name + "\" ==> " + text,
                                       kExitMacroRecursion, 0);

@@ -7,15 +7,21 @@
 
 #include "preproc/source_position.h"
 
-// Nested macro calls inside statements deeper than this end the run with
-// macro error 84 (a macro that calls itself).
+// Macro calls inside statements nest this deep; one more level ends the
+// run with macro error 84 (a macro that calls itself), as one more level of
+// #include ends it with error 80.
 constexpr int kMaxMacroFunctionNesting = 32;
 
 // Expands every call line with every macro of the macro table, appends the
 // resulting statements to `expanded` (one macro-expansion-log entry per
 // line) and writes the macro output file, also when nothing was expanded. A
 // line that no macro matches and that holds an ASCII letter or digit is
-// application error 44. `origin` is the position of the section's first line.
+// application error 44. `callOrigins` holds the position of each call line;
+// an error in a call names its line, and so does the log entry of every line
+// it expanded to.
+int ExpandMacroCallLines(const std::vector<std::string>& calls, std::vector<std::string>& expanded,
+                         const std::vector<SLineOrigin>& callOrigins);
+// The same for call lines that stand one after the other from `origin` on.
 int ExpandMacroCallLines(const std::vector<std::string>& calls, std::vector<std::string>& expanded,
                          SLineOrigin origin);
 

@@ -1,6 +1,8 @@
 #include "preproc/macro_definitions.h"
 
+#include <algorithm>
 #include <iostream>
+#include <utility>
 
 #include "core/catalog.h"
 #include "core/error_exits.h"
@@ -105,13 +107,20 @@ ELineKind ClassifyLine(const std::string& line, std::string& rest) {
 struct SPendingDefinition {
   bool open = false;
   std::string head;
+  size_t headLine = 0;  // index of the begin line that gave the head
   std::vector<std::string> body;
+  std::vector<SLineOrigin> bodyOrigins;  // where each body line stands
   std::vector<std::string> vars;
   int returnIndex = -1;
 
+  // A head error names the head's own line.
   std::string Name() const {
     SMacroDefinition scratch;
-    return ParseMacroHead(scratch, body, head, vars, returnIndex);
+    try {
+      return ParseMacroHead(scratch, body, head, vars, returnIndex);
+    } catch (const NMeldungen::CMakroError& e) {
+      throw NMeldungen::CMakroError(e.text, e.code, static_cast<int32_t>(headLine));
+    }
   }
   [[noreturn]] void ThrowEndMissing(int line) const {
     const std::string name = Name();
@@ -134,8 +143,9 @@ void CloseDefinition(SPendingDefinition& pending, size_t endLine, MacroTable& ta
     const size_t line = headError ? endLine - bodySize : endLine;
     throw NMeldungen::CMakroError(e.text, e.code, static_cast<int32_t>(line));
   }
-  // Body lines always precede the end line, so endLine >= bodySize.
-  for (size_t k = endLine - bodySize; k <= endLine && k < origins.size(); ++k) definition.origins.push_back(origins[k]);
+  // Each body line keeps its own position, the end line's comes last.
+  definition.origins = pending.bodyOrigins;
+  if (endLine < origins.size()) definition.origins.push_back(origins[endLine]);
   definition.file = file;
   if (table.count(name) != 0) {
     ApplicationError(kExitMacroDefinedTwice,
@@ -143,8 +153,20 @@ void CloseDefinition(SPendingDefinition& pending, size_t endLine, MacroTable& ta
   }
   table.emplace(name, std::move(definition));
   pending.body.clear();
+  pending.bodyOrigins.clear();
   pending.vars.clear();
   pending.open = false;
+}
+
+// Where library line `index` stands: its physical line, counted from 1, and
+// the file that holds it (an included file names itself). The index just
+// past the last line names the line after the library's last one.
+std::pair<int64_t, std::string> LibraryPosition(size_t index, const std::vector<SLineOrigin>& origins,
+                                                const std::string& library) {
+  if (index < origins.size()) return {static_cast<int64_t>(origins[index].line) + 1, origins[index].file};
+  if (origins.empty()) return {static_cast<int64_t>(index) + 1, library};
+  const SLineOrigin& last = origins.back();
+  return {static_cast<int64_t>(last.line) + std::max<int32_t>(last.lengthCount, 1) + 1, last.file};
 }
 
 }  // namespace
@@ -205,19 +227,19 @@ int ReadMacroDefinitions(const std::vector<std::string>& lines, MacroTable& tabl
     if (kind == ELineKind::kBegin) {
       if (pending.open) pending.ThrowEndMissing(static_cast<int>(i));
       pending.head = rest;
+      pending.headLine = i;
       pending.open = true;
       pending.returnIndex = -1;
       continue;
     }
     if (!pending.open) continue;
-    if (kind == ELineKind::kReturn) {
-      pending.body.push_back(rest);
-      pending.returnIndex = static_cast<int>(pending.body.size()) - 1;
-    } else if (kind == ELineKind::kVar) {
+    if (kind == ELineKind::kVar) {
       pending.vars.push_back(rest);
-    } else {
-      pending.body.push_back(line);
+      continue;
     }
+    pending.body.push_back(kind == ELineKind::kReturn ? rest : line);
+    if (kind == ELineKind::kReturn) pending.returnIndex = static_cast<int>(pending.body.size()) - 1;
+    pending.bodyOrigins.push_back(i < origins.size() ? origins[i] : SLineOrigin{0, file});
   }
   if (!pending.body.empty()) pending.ThrowEndMissing(static_cast<int>(lines.size()));
   return 1;
@@ -234,8 +256,9 @@ int LoadMacroLibraries(const std::vector<std::string>& libraries) {
     try {
       ReadMacroDefinitions(lines, gMacroTable, library, origins);
     } catch (const NMeldungen::CMakroError& e) {
-      std::cout << "\n " << gCatalog.TranslateMacro("Makrofehler in Zeile: ") << "[" << e.line + 1 << "]"
-                << " in \"" << library << "\""
+      const auto [line, file] = LibraryPosition(e.line < 0 ? 0 : static_cast<size_t>(e.line), origins, library);
+      std::cout << "\n " << gCatalog.TranslateMacro("Makrofehler in Zeile: ") << "[" << line << "]"
+                << " in \"" << file << "\""
                 << "\n  " << e.text << "\n ID:" << e.code;
       ExitWithError(e.code);
     }

@@ -123,7 +123,7 @@ class CFilePreprocessor {
       SLineOrigin origin = StartOrigin();
       ++lineCounter_;
       RecordLength(line.size());
-      Join(statement);
+      Join(statement, origin);
       origin.lengthCount = static_cast<int32_t>(lengths_.size()) - origin.lengthIndex;
       AppendIncludedLengths();
       EndStatement(statement, origin);
@@ -240,8 +240,9 @@ class CFilePreprocessor {
   }
 
   // Appends the continuation lines and, while braces are open, every
-  // following line to `statement`.
-  void Join(std::string& statement) {
+  // following line to `statement`; marks in `origin` the entries of the
+  // lines that add no text.
+  void Join(std::string& statement, SLineOrigin& origin) {
     bool loopActive = active_;
     joining_ = true;
     for (;;) {
@@ -276,6 +277,9 @@ class CFilePreprocessor {
       RecordLength(next.size());
       std::string argument;
       EDirective directive = RecognizeDirective(next, loopActive, argument);
+      if (directive != EDirective::kNone || !loopActive) {
+        origin.textlessEntries.push_back(static_cast<int32_t>(lengths_.size()) - 1 - origin.lengthIndex);
+      }
       if (directive != EDirective::kNone) {
         ApplyDirective(directive, argument, loopActive, lineCounter_);
       } else if (loopActive) {

@@ -1,5 +1,7 @@
 #include "preproc/source_position.h"
 
+#include <algorithm>
+
 SStatementSpot LocateStatementPosition(const PhysicalLineLengths& lengths, const SLineOrigin& origin,
                                        uint64_t position, EPositionRule rule) {
   SStatementSpot first;
@@ -13,10 +15,16 @@ SStatementSpot LocateStatementPosition(const PhysicalLineLengths& lengths, const
   auto movesOn = [rule](uint64_t pos, uint64_t length) {
     return rule == EPositionRule::kPastLineEnd ? pos > length : pos >= length;
   };
+  auto lengthAt = [&](size_t k) -> uint64_t {
+    const auto& textless = origin.textlessEntries;
+    const bool noText =
+        std::find(textless.begin(), textless.end(), static_cast<int32_t>(k - begin)) != textless.end();
+    return noText ? 0 : lengths[k];
+  };
   size_t k = begin;
   uint64_t pos = position;
-  while (movesOn(pos, lengths[k])) {
-    pos -= lengths[k];
+  while (movesOn(pos, lengthAt(k))) {
+    pos -= lengthAt(k);
     if (++k == end) return first;
   }
   SStatementSpot spot;

@@ -18,6 +18,10 @@ struct SLineOrigin {
   // the preprocessor).
   int32_t lengthIndex = -1;
   int32_t lengthCount = 0;
+  // Offsets (from `lengthIndex`) of own entries whose line put no text into
+  // the statement: directive and dropped lines inside a joined statement.
+  // The position walk counts them as lines of no length.
+  std::vector<int32_t> textlessEntries = {};
 };
 
 // One entry per physical line read, in reading order; the entries of a file
@@ -39,7 +43,7 @@ struct SStatementSpot {
 };
 
 // Walks the statement's own length entries, never outside them or outside
-// `lengths`. When the walk would leave them (or the origin has none, as for
+// `lengths`; a textless entry has no length there. When the walk would leave them (or the origin has none, as for
 // lines of the macro expansion) the spot is the first line, `continued`
 // false and the column the whole position, so no continuation is reported.
 SStatementSpot LocateStatementPosition(const PhysicalLineLengths& lengths, const SLineOrigin& origin,

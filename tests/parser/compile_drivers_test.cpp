@@ -39,11 +39,13 @@ class ProgramSectionTest : public testing::Test {
     gSectionMap.clear();
     gSectionStartLines.clear();
     gMacroExpansionLog.clear();
+    gMacroExpansionCallOrigins.clear();
   }
   void TearDown() override {
     gSectionMap.clear();
     gSectionStartLines.clear();
     gMacroExpansionLog.clear();
+    gMacroExpansionCallOrigins.clear();
   }
 
   void Configure(const std::vector<std::string>& body) {

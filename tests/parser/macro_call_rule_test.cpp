@@ -49,6 +49,7 @@ class MacroCallTest : public testing::Test {
     ClearSymbolTables();
     gMacroTable.clear();
     gMacroExpansionLog.clear();
+    gMacroExpansionCallOrigins.clear();
     gExpandedFunctions.clear();
     gMacroExpansionCounter = 0;
     gMacroFunctionExpansions = 0;
@@ -61,6 +62,7 @@ class MacroCallTest : public testing::Test {
     ClearSymbolTables();
     gMacroTable.clear();
     gMacroExpansionLog.clear();
+    gMacroExpansionCallOrigins.clear();
     gExpandedFunctions.clear();
     gCompilePhase = 0;
   }

@@ -40,6 +40,7 @@ class MacroDriverTest : public testing::Test {
     SetExitHook(&ThrowOnExit);
     gMacroTable.clear();
     gMacroExpansionLog.clear();
+    gMacroExpansionCallOrigins.clear();
     gMacroExpansionCounter = 0;
     gMacroFunctionExpansions = 0;
     dir_ = std::filesystem::temp_directory_path() / ("macro_driver_" + std::to_string(::getpid()));
@@ -51,6 +52,7 @@ class MacroDriverTest : public testing::Test {
     SetExitHook(nullptr);
     gMacroTable.clear();
     gMacroExpansionLog.clear();
+    gMacroExpansionCallOrigins.clear();
     gMacroFunctionExpansions = 0;
     gSettings.workDir.clear();
     std::filesystem::remove_all(dir_);
@@ -85,9 +87,28 @@ TEST_F(MacroDriverTest, CallLinesExpandLogAndWriteTheOutputFile) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(expanded, (std::vector<std::string>{"x=1+2", "y=1", "x=3+4", "y=3"}));
   ASSERT_EQ(gMacroExpansionLog.size(), 4u);
-  EXPECT_EQ(GetMacroExpansionLogEntry(-1), "Makro: \"Add\" in Zeile [12] in lib.txt\n\tx=a+b ==>  x=1+2 in der Datei \"config.txt\"");
-  EXPECT_EQ(GetMacroExpansionLogEntry(-4), "Makro: \"Add\" in Zeile [13] in lib.txt\n\ty=a ==>  y=3 in der Datei \"config.txt\"");
+  // The body line's own line and the line of the call, both counted from 1.
+  EXPECT_EQ(GetMacroExpansionLogEntry(-1),
+            "Makro: \"Add\" in Zeile [12] in lib.txt\n\tx=a+b ==>  x=1+2 in Zeile [8] in der Datei \"config.txt\"");
+  EXPECT_EQ(GetMacroExpansionLogEntry(-4),
+            "Makro: \"Add\" in Zeile [13] in lib.txt\n\ty=a ==>  y=3 in Zeile [11] in der Datei \"config.txt\"");
   EXPECT_NE(MacroOutFile().find("//\n\nx=1+2\ny=1\nx=3+4\ny=3"), std::string::npos);
+  // Each expanded line knows the position of its call.
+  ASSERT_NE(FindMacroExpansionCallOrigin(-3), nullptr);
+  EXPECT_EQ(FindMacroExpansionCallOrigin(-3)->line, 10);
+  EXPECT_EQ(FindMacroExpansionCallOrigin(-5), nullptr);
+}
+
+// Call lines with positions of their own: an error names the call's line
+// and file, whatever stands between the calls.
+TEST_F(MacroDriverTest, CallLineErrorNamesTheCallsOwnPosition) {
+  std::vector<std::string> expanded;
+  const std::vector<SLineOrigin> origins{{3, "config.txt"}, {11, "calls.txt"}};
+  auto [status, out] = Failing([&] { ExpandMacroCallLines({"Add(1, 2)", "Add,1"}, expanded, origins); });
+  EXPECT_EQ(status, 42);
+  EXPECT_NE(out.find("\n Makrofehler in Zeile: [12] in der Datei \"calls.txt\"\n  Makroname"), std::string::npos) << out;
+  EXPECT_EQ(gMacroExpansionLog.at(0),
+            "Makro: \"Add\" in Zeile [12] in lib.txt\n\tx=a+b ==>  x=1+2 in Zeile [4] in der Datei \"config.txt\"");
 }
 
 TEST_F(MacroDriverTest, EveryMacroIsTriedOnACallLine) {
@@ -145,9 +166,10 @@ TEST_F(MacroDriverTest, CallInAStatement) {
 TEST_F(MacroDriverTest, NestingTooDeepIsError84) {
   std::vector<std::string> expanded;
   int valueIndex = -1;
-  gMacroFunctionExpansions = kMaxMacroFunctionNesting;
+  // With one level less open, the limit's own level is expanded.
+  gMacroFunctionExpansions = kMaxMacroFunctionNesting - 1;
   EXPECT_TRUE(ExpandMacrosInLine("Add(1,2)", expanded, SLineOrigin{3, "c.txt"}, valueIndex));
-  gMacroFunctionExpansions = kMaxMacroFunctionNesting + 1;
+  gMacroFunctionExpansions = kMaxMacroFunctionNesting;
   auto [status, out] = Failing([&] { ExpandMacrosInLine("Add(1,2)", expanded, SLineOrigin{3, "c.txt"}, valueIndex); });
   EXPECT_EQ(status, 84);
   EXPECT_NE(out.find("[4] in der Datei \"c.txt\"\n  Makro ruft sich rekursiv auf"), std::string::npos) << out;

@@ -60,10 +60,10 @@ TEST(MacroDefinitions, ReturnVarAndInfoLines) {
   EXPECT_EQ(m.body, (std::vector<std::string>{"a", " r", "  :shortinfo kept", "c"}));
   EXPECT_EQ(m.returnIndex, 1);
   EXPECT_EQ(m.locals, (std::vector<std::string>{"x@"}));
-  // The last four lines before and including the end line.
-  ASSERT_EQ(m.origins.size(), 5u);
-  EXPECT_EQ(m.origins.front().line, 4);
-  EXPECT_EQ(m.origins.back().line, 8);
+  // Each body line's own line, then the end line.
+  std::vector<int32_t> originLines;
+  for (const SLineOrigin& origin : m.origins) originLines.push_back(origin.line);
+  EXPECT_EQ(originLines, (std::vector<int32_t>{2, 3, 6, 7, 8}));
   EXPECT_EQ(Read({":begin M()", "a", "b", "c", ":end"}).at("M").returnIndex, 2);
   EXPECT_EQ(Read({":begin M()", ":end"}).at("M").returnIndex, -1);
 }
@@ -187,5 +187,28 @@ TEST_F(MacroLibraryTest, DuplicateDefinitionsAreApplicationError45) {
     auto [status, out] = LoadFailing(names);
     EXPECT_EQ(status, 45);
     EXPECT_NE(out.find("Makrodefinition doppelt vorhanden. Makro: \""), std::string::npos) << out;
+  }
+}
+
+// A library error names the physical line of the file that holds the text.
+TEST_F(MacroLibraryTest, ReportsTheLineOfTheFileThatHoldsTheText) {
+  files_["common.txt"] = ":begin C()\nc=1\n:end\n// more";
+  files_["bad.txt"] = "// bad\n:begin B()\n:var x@ y@\nb=1\n:end";
+  struct Case {
+    const char* library;
+    std::string text;
+    std::string position;
+  } cases[] = {
+      {"head.txt", "#include common.txt\n:begin M\nx\n:end", "[3] in \"head.txt\""},
+      {"open.txt", "#include common.txt\n:begin A()\nx\ny", "[5] in \"open.txt\""},
+      {"open_head.txt", "#include common.txt\n// x\n:begin A\nx\n:begin B()", "[3] in \"open_head.txt\""},
+      {"joined.txt", "#include common.txt\n:begin A()\nx = {\n}\n:begin B()", "[5] in \"joined.txt\""},
+      {"outer.txt", "// outer\n#include bad.txt\n", "[5] in \"bad.txt\""},
+  };
+  for (const Case& c : cases) {
+    gMacroTable.clear();
+    files_[c.library] = c.text;
+    auto [status, out] = LoadFailing({c.library});
+    EXPECT_NE(out.find("Makrofehler in Zeile: " + c.position + "\n"), std::string::npos) << c.library << out;
   }
 }

@@ -340,6 +340,23 @@ TEST_F(PreprocessorTest, StatementFindsItsOwnLinesAfterAnInclude) {
   EXPECT_EQ(LocateStatementPosition(lengths_, origin, 5, EPositionRule::kPastLineEnd).lineNumber, 5);
 }
 
+// Directive and dropped lines inside a joined statement put no text into it:
+// the position walk passes over them as lines of no length.
+TEST_F(PreprocessorTest, DirectiveAndDroppedLinesAddNoLengthToTheWalk) {
+  Run("a\nx = {\n#ifdef NOPE\n7 +\n#endif\n#define Q\n1 2 }");
+  ASSERT_EQ(lines_.back(), "x = {1 2 }");
+  const SLineOrigin& origin = origins_.back();
+  EXPECT_EQ(origin.line, 1);
+  EXPECT_EQ(origin.textlessEntries, (std::vector<int32_t>{1, 2, 3, 4}));
+  // "x = {" is 5 characters: position 7, after "1 ", lies in the last line.
+  SStatementSpot spot = LocateStatementPosition(lengths_, origin, 7, EPositionRule::kPastLineEnd);
+  EXPECT_TRUE(spot.continued);
+  EXPECT_EQ(spot.lineNumber, 7);
+  EXPECT_EQ(spot.column, 2u);
+  EXPECT_FALSE(LocateStatementPosition(lengths_, origin, 5, EPositionRule::kPastLineEnd).continued);
+  EXPECT_EQ(LocateStatementPosition(lengths_, origin, 5, EPositionRule::kAtOrPastLineEnd).lineNumber, 7);
+}
+
 // Reading from disk: a directory or a missing file ends like a missing file.
 TEST(PreprocessorDiskTest, UnreadableInputEndsWithStatus2) {
   namespace fs = std::filesystem;
