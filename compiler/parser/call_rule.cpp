@@ -59,16 +59,15 @@ int PositionOf(const ProgramObjectVector& objects, const SProgramObject* object,
 }
 
 // The arguments of a call on the generic path, in the order written. The
-// call, the reserved object of write and the call's own target are held as
-// objects; their positions are read again for every argument.
+// call and the reserved object of write are held as objects; their
+// positions are read again for every argument.
 void CompileGenericArguments(const ParseTreeNode& node, ProgramObjectVector& objects, SProgramObject* call,
-                             int callIndex, SProgramObject* reserved, SProgramObject* target, int kind,
-                             const SWalkContext& context, std::string& text) {
+                             int callIndex, SProgramObject* reserved, int kind, const SWalkContext& context,
+                             std::string& text) {
   text += "(";
   const bool action = gActionFunctionSet.count(kind) != 0;
   const auto web = gWebArgumentPositions.find(kind);
   int reservedIndex = -1;
-  int targetIndex = context.targetIndex;
   for (std::size_t i = 0; i < node.children.size(); ++i) {
     const ParseTreeNode& argument = node.children[i];
     callIndex = PositionOf(objects, call, callIndex);
@@ -87,8 +86,9 @@ void CompileGenericArguments(const ParseTreeNode& node, ProgramObjectVector& obj
       child.notifyParent = false;
       child.targetIndex = reservedIndex;
     } else if (i > 0) {
-      targetIndex = PositionOf(objects, target, targetIndex);
-      child.targetIndex = targetIndex;
+      // A later argument builds an object of its own, as the first does:
+      // the call's target (the reserved object of an enclosing write) is
+      // the call object itself and is never handed on.
       child.recordOwner = context.recordOwner;
     }
     const std::string argumentText = CompileTreeNode(argument, objects, child);
@@ -131,8 +131,6 @@ void CompileCall(const ParseTreeNode& node, ProgramObjectVector& objects, const 
     return;
   }
 
-  SProgramObject* target =
-      context.targetIndex == -1 ? nullptr : objects.at(static_cast<std::size_t>(context.targetIndex));
   int callIndex = context.targetIndex;
   if (callIndex == -1) {
     objects.push_back(new SProgramObject);
@@ -158,7 +156,7 @@ void CompileCall(const ParseTreeNode& node, ProgramObjectVector& objects, const 
   } else if (IsTimedFunction(kind)) {
     CompileTimedArguments(node, objects, callIndex, kind, context, result);
   } else {
-    CompileGenericArguments(node, objects, call, callIndex, reserved, target, kind, context, result);
+    CompileGenericArguments(node, objects, call, callIndex, reserved, kind, context, result);
   }
   result += ")";
 

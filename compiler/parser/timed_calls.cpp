@@ -51,12 +51,12 @@ void CompileTimedArguments(const ParseTreeNode& node, ProgramObjectVector& objec
   if (kind == kAfterC || kind == kDelayC) {
     // The first argument is attached as the call is attached to its parent,
     // the second likewise but never triggered by it; the third is triggered
-    // by the call.
+    // by the call. None of them gets the call's target: that is the call
+    // object itself (the reserved object of an enclosing write).
     SWalkContext b = ArgumentContext(kind, callIndex, context.gateIndex);
     b.asInput = context.asInput;
     b.notifyParent = context.notifyParent;
     b.notifyChild = context.notifyChild;
-    b.targetIndex = context.targetIndex;
     b.recordOwner = context.recordOwner;
     text += "(" + CompileTreeNode(first, objects, b);
     SWalkContext c = b;
@@ -65,7 +65,6 @@ void CompileTimedArguments(const ParseTreeNode& node, ProgramObjectVector& objec
     SWalkContext d = ArgumentContext(kind, callIndex, context.gateIndex);
     d.asInput = true;
     d.notifyChild = true;
-    d.targetIndex = context.targetIndex;
     text += "," + CompileTreeNode(node.children.at(2), objects, d);
     AppendGeneratedConstant(objects, callIndex, kTypeB, kBits1);
     return;

@@ -127,6 +127,35 @@ TEST_F(CallRuleTest, GenericCallsAndActionFunctions) {
   EXPECT_TRUE(hour->inputs.empty());
 }
 
+TEST_F(CallRuleTest, CallsInTheValueOfWriteBuildAnObjectPerArgument) {
+  // The call takes write's reserved object; its arguments, the later ones
+  // included, make objects of their own.
+  Compile("write('1/2/3'u08, max(a, b + 1))");
+  const SProgramObject* max = Named("max");
+  ASSERT_EQ(max->inputs.size(), 2u);
+  EXPECT_EQ(max->inputs[0], Named("a"));
+  const SProgramObject* sum = max->inputs[1];
+  EXPECT_EQ(sum->kind, kKindPlus);
+  EXPECT_EQ(InputNames(sum), (Names{"b", "1"}));
+  EXPECT_EQ(InputNames(Named("write")), (Names{"'1/2/3'u08", "max"}));
+
+  // The same for the arguments of afterc, which follow the call's own
+  // attachment.
+  Compile("write('1/2/4'b01, afterc(e, t, e and e))");
+  const SProgramObject* afterc = Named("afterc");
+  ASSERT_EQ(afterc->inputs.size(), 4u);
+  EXPECT_EQ(afterc->inputs[2]->kind, kKindAnd);
+  EXPECT_EQ(InputNames(afterc->inputs[2]), (Names{"e", "e"}));
+}
+
+TEST_F(CallRuleTest, LaterArgumentsOfABranchConditionRecordTheCall) {
+  Compile("if a == 1 then if max(b, c + 1) then d = 1 endif endif");
+  SProgramObject* max = Named("max");
+  ASSERT_EQ(max->inputs.size(), 2u);
+  EXPECT_TRUE(max->inputs[0]->branches.empty());
+  EXPECT_EQ(max->inputs[1]->branches, std::vector<SProgramObject*>{max});
+}
+
 TEST_F(CallRuleTest, CallObjectStandsBeforeItsArguments) {
   Compile("x = sin(fresh)");
   std::size_t call = 0, argument = 0;
