@@ -148,7 +148,6 @@ void CompileTypedReference(const ParseTreeNode& node, ProgramObjectVector& objec
     return;
   }
   if (quotedName) ThrowUnknownAddress();
-  Place(objects, index, context);
   CheckSuffix(r);
   SProgramObject* input = At(objects, index);
   input->name = "input";
@@ -159,6 +158,10 @@ void CompileTypedReference(const ParseTreeNode& node, ProgramObjectVector& objec
     input->dataTypeSet = true;
   }
   input->kind = kKindInput;
+  // The input() object is one source shared by every statement that reads
+  // the address. It is placed as what it is, so the branch that happens to
+  // read the address first does not become its gate.
+  Place(objects, index, context);
   CompileAsInputOf(node, objects, index, context);
   RegisterObjectText(input, key);
 }
@@ -197,10 +200,10 @@ void CompileQuotedAddress(const ParseTreeNode& node, ProgramObjectVector& object
   }
   // Only the ETS import statements make the input() object of an address.
   if (gCompilePhase != kPhaseImport) ThrowUnknownAddress();
-  Place(objects, index, context);
   SProgramObject* input = At(objects, index);
   input->name = "input";
   input->kind = kKindInput;
+  Place(objects, index, context);  // as an input() object: never gated
   const std::string text = CompileAsInputOf(node, objects, index, context);
   RegisterObjectText(input, "input(" + text + ")");
   if (input->inputs.empty() || input->inputs.front() == nullptr) InternalError(kExitInternalStatementCompiler116);

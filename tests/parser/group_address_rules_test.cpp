@@ -116,6 +116,26 @@ TEST_F(GroupAddressRulesTest, TypedLiteralAsValueGoesThroughItsInputObject) {
   EXPECT_EQ(objects[5]->bitLength, 1);
 }
 
+TEST_F(GroupAddressRulesTest, InputObjectMadeInsideABranchTakesNoGate) {
+  // The input() object is shared by every reader of the address, so the
+  // branch that reads it first is not its gate.
+  const int gate = Parent(kKindIf);
+  const int plus = Parent(kPlus);
+  SWalkContext context;
+  context.parentKind = kPlus;
+  context.parentIndex = plus;
+  context.asInput = true;
+  context.notifyParent = true;
+  context.gateIndex = gate;
+  CompileTreeNode(MakeNode(kRuleGroupAddress, "'1/2/3'u08"), objects, context);
+  ASSERT_EQ(objects.size(), 5u);
+  SProgramObject* input = objects[3];
+  EXPECT_EQ(input->kind, kKindInput);
+  EXPECT_EQ(input->gate, nullptr);
+  EXPECT_TRUE(objects[gate]->dependents.empty());
+  EXPECT_EQ(input->dependents, std::vector<SProgramObject*>({objects[plus]}));
+}
+
 TEST_F(GroupAddressRulesTest, LiteralWithSeveralApostrophesNamesTheSameBusAddress) {
   const int plus = Parent(kPlus);
   Compile(kRuleGroupAddress, "''1/2/3''b01", kPlus, plus);
