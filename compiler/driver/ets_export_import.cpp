@@ -17,7 +17,9 @@ using Tokenizer = boost::tokenizer<boost::char_separator<char>>;
 
 // Cuts one export line into its fields. The first tab field is split at its
 // full stops into main group, middle group and address; the tab fields after
-// it (name, type, priority, ...) follow with double quotes turned into "^".
+// it (name, type, priority, ...) follow. Double quotes become "^" in the
+// address and in the later fields, the ones that make up the address's name
+// (a quote there would end the name's literal in its import statement).
 // Empty tokens are dropped, so irregular lines shift their fields forward.
 std::vector<std::string> CutIntoFields(const std::string& line) {
   std::string copy = line;
@@ -25,8 +27,11 @@ std::vector<std::string> CutIntoFields(const std::string& line) {
 
   std::vector<std::string> fields;
   const boost::char_separator<char> tabsAndStops("\t.");
-  for (const std::string& token : Tokenizer(copy, tabsAndStops)) {
+  for (std::string token : Tokenizer(copy, tabsAndStops)) {
     if (fields.size() == 3) break;
+    if (fields.size() == static_cast<std::size_t>(kEtsAddress)) {
+      std::replace(token.begin(), token.end(), '"', '^');
+    }
     fields.push_back(token);
   }
 

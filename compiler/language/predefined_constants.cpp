@@ -89,6 +89,14 @@ void BuildPredefinedConstants() {
   predefined_detail::PreprocessorDefines();
 }
 
+bool IsPredefinedConstantName(const std::string& name) {
+  for (const std::string& statement : gPredefinedConstants.get()) {
+    if (statement.size() > name.size() && statement[name.size()] == '=' && statement.compare(0, name.size(), name) == 0)
+      return true;
+  }
+  return false;
+}
+
 void AddInternalAssignment(const std::string& text, int32_t n) {
   gImportDefinitions->push_back("$x_" + std::to_string(n) + "=" + text);
 }

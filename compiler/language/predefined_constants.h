@@ -34,5 +34,9 @@ constexpr const char* kKelcompVersionNumber = "2.312";
 // yet; later calls do nothing.
 void BuildPredefinedConstants();
 
+// True when `name` is the name a predefined constant defines (also one that
+// is compiled after the program, as the version constant).
+bool IsPredefinedConstantName(const std::string& name);
+
 // Appends "$x_" + n + "=" + text to gImportDefinitions.
 void AddInternalAssignment(const std::string& text, int32_t n);

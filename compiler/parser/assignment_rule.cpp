@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "language/language_tables.h"
+#include "language/predefined_constants.h"
 #include "parser/compile_state.h"
 #include "parser/literal_constant.h"
 #include "parser/object_placement.h"
@@ -106,6 +107,10 @@ void CompileDefinition(const ParseTreeNode& node, ProgramObjectVector& objects, 
   const std::string value =
       CompileTreeNode(Value(node), objects, ValueContext(kKindVariable, index, true, true, -1, context.gateIndex));
   result = target + "=" + value;
+  // The user may assign no predefined constant, also none that is compiled
+  // after the program (the version constant), which has no object yet.
+  const bool userStatement = gCompilePhase != kPhasePredefined && !gCompilingOwnStatements;
+  if (userStatement && IsPredefinedConstantName(target)) RefusePredefinedRedefinition();
   RegisterObjectText(variable, result);
   RecordConstantValue(target, *variable);
 }

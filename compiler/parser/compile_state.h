@@ -13,6 +13,11 @@ enum ECompilePhase : int {
   kPhaseImport = 4,
 };
 
+// True while CompileStatementList compiles statements that the compiler
+// wrote itself (predefined constants, import and web code lines); false for
+// the user's own statements.
+extern bool gCompilingOwnStatements;
+
 // Expanded macro functions being compiled; main sets 0 with phase 1.
 extern int gMacroFunctionExpansions;
 

@@ -3,6 +3,7 @@
 #include "core/error_exits.h"
 #include "core/messages.h"
 #include "parser/compile_drivers.h"
+#include "parser/compile_state.h"
 
 namespace {
 
@@ -15,9 +16,22 @@ template <typename Message>
   ExitWithError(message.code);
 }
 
+// Marks the statements compiled meanwhile as the compiler's own.
+class COwnStatements {
+ public:
+  COwnStatements() : saved_(gCompilingOwnStatements) { gCompilingOwnStatements = true; }
+  ~COwnStatements() { gCompilingOwnStatements = saved_; }
+  COwnStatements(const COwnStatements&) = delete;
+  COwnStatements& operator=(const COwnStatements&) = delete;
+
+ private:
+  bool saved_;
+};
+
 }  // namespace
 
 bool CompileStatementList(const std::vector<std::string>& list, ProgramObjectVector& objects) {
+  const COwnStatements own;
   for (const std::string& text : list) {
     try {
       ParseResult parsed = ParseStatementLine(text);

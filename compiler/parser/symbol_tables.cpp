@@ -37,6 +37,11 @@ constexpr int kVariableRedefinedCode = 35;
 
 }  // namespace
 
+void RefusePredefinedRedefinition() {
+  throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Vordefinierte Variable kann nicht neu definiert werden"),
+                                 kPredefinedRedefinedCode);
+}
+
 void DefineSymbolObject(const std::string& name, ProgramObjectVector& objects, int kind, int dataType,
                         int bitLength, bool mayCreate, int /*position: always append*/) {
   SymbolTable& table = gImportedAddresses;
@@ -78,9 +83,7 @@ void RegisterObjectText(SProgramObject* object, const std::string& text) {
   } else {
     if (object->predefined) {
       if (gCompilePhase == kPhasePredefined) InternalError(121);
-      throw NMeldungen::CSyntaxError(
-          gCatalog.TranslateSyntax("Vordefinierte Variable kann nicht neu definiert werden"),
-          kPredefinedRedefinedCode);
+      RefusePredefinedRedefinition();
     }
     object->text += "|" + text;
     const bool userProgram = gCompilePhase == kPhaseUserProgram || gCompilePhase == kPhaseMacroFunction;
@@ -118,9 +121,14 @@ bool LookupSystemName(const std::string& name, std::string& value, int dataType,
 
 namespace {
 
-bool SameText(const std::string& a, const std::string& b) { return a == b; }
+bool SameText(const ParseTreeNode& child, const std::string& token) { return NodeText(child) == token; }
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
+// A keyword is a token node of its own (no rule claims it); a name that
+// spells a keyword in another case is an identifier node and no keyword.
+bool IsKeyword(const ParseTreeNode& child, const std::string& keyword) {
+  if (NodeRule(child) != kRuleNone) return false;
+  const std::string& a = NodeText(child);
+  const std::string& b = keyword;
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
@@ -134,7 +142,7 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
 // the number of children, or stays at the start index. Found further on:
 // true with the index, text and rule id of the child before the token.
 bool FindChild(const ParseTreeNode& node, const std::string& token, int& index, std::string& text, int& rule,
-               bool (*matches)(const std::string&, const std::string&)) {
+               bool (*matches)(const ParseTreeNode&, const std::string&)) {
   const int start = index < 0 ? 0 : index;
   const int count = static_cast<int>(node.children.size());
   int i = start;
@@ -142,7 +150,7 @@ bool FindChild(const ParseTreeNode& node, const std::string& token, int& index, 
     const ParseTreeNode& child = node.children[static_cast<std::size_t>(i)];
     rule = NodeRule(child);
     if (rule == kRuleComment) continue;
-    if (matches(NodeText(child), token)) break;
+    if (matches(child, token)) break;
   }
   if (i >= count) {
     index = count;
@@ -167,7 +175,7 @@ bool FindChildToken(const ParseTreeNode& node, const std::string& token, int& in
 
 bool FindChildKeyword(const ParseTreeNode& node, const std::string& keyword, int& index, std::string& text,
                       int& rule) {
-  return FindChild(node, keyword, index, text, rule, SameTextIgnoringCase);
+  return FindChild(node, keyword, index, text, rule, IsKeyword);
 }
 
 void ClearSymbolTables() {

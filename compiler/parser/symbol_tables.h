@@ -56,6 +56,9 @@ int LookupDefinedObject(const std::string& text, ProgramObjectVector& objects);
 // `value` unchanged, for other types and unknown names.
 bool LookupSystemName(const std::string& name, std::string& value, int dataType, int bitLength);
 
+// Ends the statement that assigns a predefined constant: code 24.
+[[noreturn]] void RefusePredefinedRedefinition();
+
 // Scans the children of `node` from `index` for a child whose text is
 // `token` (comments skipped). True only when it is found past the first
 // child looked at: then `index`, `text` and `rule` describe the child just
@@ -63,7 +66,8 @@ bool LookupSystemName(const std::string& name, std::string& value, int dataType,
 bool FindChildToken(const ParseTreeNode& node, const std::string& token, int& index, std::string& text, int& rule);
 
 // FindChildToken for a keyword of the if statement ("then", "else",
-// "endif"): a child matches whatever the letter case of its text.
+// "endif"): a keyword token matches whatever the letter case of its text; a
+// name that spells the keyword (an identifier such as "Endif") never does.
 bool FindChildKeyword(const ParseTreeNode& node, const std::string& keyword, int& index, std::string& text,
                       int& rule);
 

@@ -1,9 +1,13 @@
 // Shared by the fuzz harnesses: the process exits unwind back to the harness
-// (an orderly error exit is no finding) and the output goes nowhere.
+// (an orderly error exit is no finding) and the output goes nowhere. An exit
+// with an internal-error status is a finding: no input may reach one, except
+// 101, the status of an export line of four or five fields.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -22,7 +26,16 @@ struct SProcessEnded {
   int status;
 };
 
-[[noreturn]] inline void ThrowOnExit(int status) { throw SProcessEnded{status}; }
+constexpr int kFirstInternalStatus = 100;
+constexpr int kShortExportLineStatus = 101;
+
+[[noreturn]] inline void ThrowOnExit(int status) {
+  if (status >= kFirstInternalStatus && status != kShortExportLineStatus) {
+    std::fprintf(stderr, "internal error exit %d\n", status);
+    std::abort();
+  }
+  throw SProcessEnded{status};
+}
 
 // Runs `body` with the exit hook installed and std::cout discarded; an error
 // exit ends it early.
@@ -50,7 +63,8 @@ inline void DeleteObjects(ProgramObjectVector& objects) {
   objects.clear();
 }
 
-// The input split into lines at '\n' (a '\r' before it stays in the line).
+// The input split into lines at '\n' as the preprocessor hands them on:
+// carriage returns and NUL bytes removed.
 inline std::vector<std::string> SplitLines(const uint8_t* data, size_t size) {
   std::vector<std::string> lines;
   std::string line;
@@ -58,7 +72,7 @@ inline std::vector<std::string> SplitLines(const uint8_t* data, size_t size) {
     if (data[i] == '\n') {
       lines.push_back(line);
       line.clear();
-    } else {
+    } else if (data[i] != '\r' && data[i] != '\0') {
       line += static_cast<char>(data[i]);
     }
   }

@@ -1,10 +1,13 @@
 // Fuzz harness: the [WebServer] grammar, its actions and the page driver over
-// arbitrary section lines.
+// arbitrary section lines, then the compile of the start-up code lines that
+// the section generates, as main runs it.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "parser/compile_drivers.h"
+#include "parser/compile_state.h"
 #include "parser/symbol_tables.h"
 #include "web/web_server_section.h"
 #include "web/web_state.h"
@@ -34,8 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetWebServerState();
   SeedConstants();
   std::vector<std::string> records;
-  fuzz_support::RunGuarded([&] { CompileWebServerSection(lines, records, origins, lengths, 0); });
+  const int savedPhase = gCompilePhase;
+  gCompilePhase = kPhaseUserProgram;
+  ProgramObjectVector objects;
+  fuzz_support::RunGuarded([&] {
+    CompileWebServerSection(lines, records, origins, lengths, 0);
+    CompileStatementList(lines, objects);
+  });
+  gCompilePhase = savedPhase;
   ResetWebServerState();
   ClearSymbolTables();
+  fuzz_support::DeleteObjects(objects);
   return 0;
 }

@@ -63,6 +63,19 @@ TEST_F(Assignments, PredefinedConstantsCannotBeRedefined) {
   EXPECT_EQ(text, "Vordefinierte Variable kann nicht neu definiert werden in >PI=3< ");
 }
 
+TEST_F(Assignments, ConstantsCompiledAfterTheProgramCannotBeAssignedEither) {
+  // The version constant has no object while the program is compiled: its
+  // name alone refuses the user's definition; the compiler's own statement
+  // of it then compiles.
+  gCompilePhase = kPhaseUserProgram;
+  std::string text;
+  EXPECT_EQ(CodeThrown<NMeldungen::CSyntaxError>(*this, "KelcompVersion = 1", &text), 24);
+  EXPECT_EQ(text, "Vordefinierte Variable kann nicht neu definiert werden in >KelcompVersion=1< ");
+  Compile("x = KelcompVersion");
+  CompileStatementList({"KelcompVersion=2.312f32"}, objects);
+  EXPECT_EQ(Symbol("KelcompVersion")->text, "KelcompVersion=2.312f32");
+}
+
 TEST_F(Assignments, ConstantValuesByVariableName) {
   Compile("b = 255u08");
   Compile("c = 7");

@@ -200,4 +200,33 @@ TEST_F(SymbolTables, ChildTokens) {
   EXPECT_EQ(text, "unchanged");
 }
 
+TEST_F(SymbolTables, ChildKeywordsAreTokensInAnyCaseButNoNames) {
+  // if Then then b = 1 ELSE Endif endif: "Then" and "Endif" are identifiers.
+  ParseTreeNode node = MakeNode(14, "if",
+                                {MakeNode(3, "Then"), MakeNode(0, "then"), MakeNode(13, "="), MakeNode(0, "ELSE"),
+                                 MakeNode(3, "Endif"), MakeNode(0, "endif")});
+  struct SCase {
+    const char* keyword;
+    int start;
+    int before;  // index of the child before the keyword
+    const char* text;
+    int rule;
+  };
+  const SCase cases[] = {
+      {"then", 0, 0, "Then", 3},
+      {"else", 2, 2, "=", 13},
+      {"endif", 2, 4, "Endif", 3},
+      {"endif", 4, 4, "Endif", 3},
+  };
+  for (const SCase& c : cases) {
+    int index = c.start;
+    std::string text;
+    int rule = -1;
+    EXPECT_TRUE(FindChildKeyword(node, c.keyword, index, text, rule)) << c.keyword << " from " << c.start;
+    EXPECT_EQ(index, c.before) << c.keyword << " from " << c.start;
+    EXPECT_EQ(text, c.text) << c.keyword << " from " << c.start;
+    EXPECT_EQ(rule, c.rule) << c.keyword << " from " << c.start;
+  }
+}
+
 }  // namespace
