@@ -1,12 +1,11 @@
 // Group addresses through a whole compile: the real binary on an ETS export
 // and a configuration, checked on the blocks of the program file.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "kelcomp_run.h"
 
 namespace {
 
@@ -20,27 +19,16 @@ struct SCompile {
   std::string program;
 };
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Runs kelcomp in a new directory holding esf.txt and cfg.txt.
 SCompile Compile(const std::string& config, const std::string& extraArgs = "") {
-  std::string pattern = ::testing::TempDir() + "kelcompXXXXXX";
-  const std::string dir = mkdtemp(&pattern[0]);
+  SCompile run;
+  const std::string dir = kelcomp_run::MakeWorkDirectory("kelcomp");
+  if (dir.empty()) return run;
   std::ofstream(dir + "/esf.txt", std::ios::binary) << kEsf;
   std::ofstream(dir + "/cfg.txt", std::ios::binary) << config;
-  const std::string command = "cd '" + dir + "' && " + KELCOMP_BINARY +
-                              " --config cfg.txt --importESF esf.txt --output prog.txt " + extraArgs +
-                              " > out.txt 2>/dev/null";
-  SCompile run;
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = Read(dir + "/out.txt");
-  run.program = Read(dir + "/prog.txt");
+  run.status = kelcomp_run::RunKelcomp(dir, "--config cfg.txt --importESF esf.txt --output prog.txt " + extraArgs);
+  run.out = kelcomp_run::ReadFile(dir + "/out.txt");
+  run.program = kelcomp_run::ReadFile(dir + "/prog.txt");
   return run;
 }
 

@@ -2,21 +2,16 @@
 // give one object block in the program file.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "kelcomp_run.h"
+
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using kelcomp_run::ReadFile;
 
 int CountLines(const std::string& text, const std::string& line) {
   int count = 0;
@@ -26,14 +21,11 @@ int CountLines(const std::string& text, const std::string& line) {
 }
 
 TEST(ConstantSharing, HexDecimalAndPercentGiveOneObjectBlock) {
-  char pattern[] = "/tmp/kelcomp_sharing_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
-  std::ofstream(dir + "/cfg.txt") << "[Kelbox]\na = 0xff\nb = 255\nc = 100%\nd = 254\n[Output]\nout.txt\n";
-  const std::string command = "cd " + dir + " && ASAN_OPTIONS=detect_leaks=0 " + KELCOMP_BINARY +
-                              " --config cfg.txt > stdout.txt";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(dir + "/stdout.txt");
-  const std::string program = ReadFile(dir + "/out.txt");
+  const std::string dir = kelcomp_run::MakeWorkDirectory("kelcomp_sharing_");
+  ASSERT_FALSE(dir.empty());
+  std::ofstream(dir + "/cfg.txt") << "[Kelbox]\na = 0xff\nb = 255\nc = 100%\nd = 254\n[Output]\nprog.txt\n";
+  ASSERT_EQ(kelcomp_run::RunKelcomp(dir, "--config cfg.txt"), 0) << ReadFile(dir + "/out.txt");
+  const std::string program = ReadFile(dir + "/prog.txt");
   EXPECT_EQ(CountLines(program, "NAM:255"), 1);
   EXPECT_EQ(CountLines(program, "NAM:254"), 1);
   std::system(("rm -rf " + dir).c_str());

@@ -3,23 +3,17 @@
 // built into an object reserved for it; nothing below the call may take
 // that object over, whatever the call's family and argument forms.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
+
+#include "kelcomp_run.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using kelcomp_run::ReadFile;
 
 struct SRun {
   int status = -1;
@@ -28,15 +22,11 @@ struct SRun {
 
 // Runs kelcomp on a [Kelbox] section of `lines` in a new directory.
 SRun CompileProgram(const std::string& lines) {
-  std::string pattern = ::testing::TempDir() + "kelcomp_write_XXXXXX";
-  if (mkdtemp(&pattern[0]) == nullptr) return {};
-  const std::string dir = pattern;
+  const std::string dir = kelcomp_run::MakeWorkDirectory("kelcomp_write_");
+  if (dir.empty()) return {};
   std::ofstream(dir + "/cfg.txt", std::ios::binary) << "[Kelbox]\n" << lines << "[Output]\nprog.txt\n";
-  const std::string command = "cd '" + dir + "' && ASAN_OPTIONS=detect_leaks=0 " + KELCOMP_BINARY +
-                              " --config cfg.txt > out.txt 2>/dev/null";
-  const int raw = std::system(command.c_str());
   SRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.status = kelcomp_run::RunKelcomp(dir, "--config cfg.txt");
   run.out = ReadFile(dir + "/out.txt");
   std::system(("rm -rf '" + dir + "'").c_str());
   return run;
