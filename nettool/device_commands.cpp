@@ -144,8 +144,12 @@ void RunReadTimeZone(SRunState& state) {
 
 void RunSetTimeZone(SRunState& state) {
   PutWord32(state.sendBuffer, eSetTimeZone);
-  // The first 43 characters of the zone; the zeroed buffer ends it.
-  std::strncpy(reinterpret_cast<char*>(state.sendBuffer) + 4, state.arguments[2], kTimeZoneTextLength);
+  // The first 43 characters of the zone, the rest of the field zeroed; the
+  // zeroed buffer ends it.
+  const char* zone = state.arguments[2];
+  const size_t zoneLength = ::strnlen(zone, kTimeZoneTextLength);
+  std::memcpy(state.sendBuffer + 4, zone, zoneLength);
+  std::memset(state.sendBuffer + 4 + zoneLength, 0, kTimeZoneTextLength - zoneLength);
   int length = ExchangeOnce(state, kTimeZoneLength);
   EvaluateTimeZone(state, length, eSetTimeZoneReply, state.arguments[3]);
 }
