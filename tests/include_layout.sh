@@ -1,20 +1,43 @@
 #!/usr/bin/env bash
-# The folders of the compiler stand in layers: core (messages, exits,
-# settings) includes no other folder; language, preproc, parser, backend and
-# web include core and each other, never driver, which sits on top.
+# The folders of the compiler stand in layers, from the floor up:
+#   core < language < preproc < parser < backend, web < driver
+# A folder includes only its own headers and those of the folders below it;
+# backend and web stand side by side and may include each other. No include
+# runs up.
 set -u
 top=$1
 fail=0
-below() {  # FOLDER PATTERN: includes of FOLDER that match PATTERN are wrong
-  local hits
-  hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($2)/" "$top/compiler/$1" --include='*.h' --include='*.cpp')
+# FOLDER ALLOWED...: every include of a compiler folder in FOLDER must name
+# FOLDER itself or one of ALLOWED.
+layer() {
+  local folder=$1 hits
+  shift
+  local allowed
+  allowed=$(printf '%s|' "$folder" "$@")
+  allowed=${allowed%|}
+  hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"(core|language|preproc|parser|backend|web|driver)/" \
+           "$top/compiler/$folder" --include='*.h' --include='*.cpp' |
+         grep -vE "#[[:space:]]*include[[:space:]]*\"($allowed)/")
   if [ -n "$hits" ]; then
-    echo "compiler/$1 must not include $2:"
+    echo "compiler/$folder may include only $allowed:"
     echo "$hits"
     fail=1
   fi
 }
-below core 'driver|language|parser|backend|preproc|web'
-for folder in language preproc parser backend web; do below "$folder" driver; done
+layer core
+layer language core
+layer preproc core language
+layer parser core language preproc
+layer backend core language preproc parser web
+layer web core language preproc parser backend
+layer driver core language preproc parser backend web
+# A folder of the compiler that the list above does not name would go
+# unchecked.
+for dir in "$top"/compiler/*/; do
+  case $(basename "$dir") in
+    core|language|preproc|parser|backend|web|driver) ;;
+    *) echo "compiler/$(basename "$dir") has no place in the layers"; fail=1 ;;
+  esac
+done
 [ "$fail" = 0 ] && echo "include layers hold"
 exit "$fail"

@@ -5,9 +5,9 @@
 #include <iostream>
 
 #include "backend/object_records.h"
-#include "backend/output_file.h"
 #include "core/catalog.h"
 #include "core/error_exits.h"
+#include "core/output_file.h"
 #include "core/settings.h"
 #include "language/language_tables.h"
 

@@ -1,7 +1,7 @@
 // The debug, event-log and assignment tables that Kelbench reads.
 #pragma once
 
-#include "backend/output_file.h"
+#include "core/output_file.h"
 #include "parser/program_object.h"
 
 // One row per variable and input() object: name, tab, object number.

@@ -3,9 +3,9 @@
 #include <boost/tokenizer.hpp>
 #include <iostream>
 
-#include "backend/output_file.h"
 #include "core/catalog.h"
 #include "core/error_exits.h"
+#include "core/output_file.h"
 #include "core/settings.h"
 
 int WritePredefinedVariableList(const std::string& fileName,

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/output_file.h"
+#include "core/output_file.h"
 #include "parser/program_object.h"
 
 // Writes the web records between two empty lines; nothing for an empty list.

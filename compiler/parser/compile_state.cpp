@@ -2,5 +2,4 @@
 
 int gCompilePhase = 0;
 bool gCompilingOwnStatements = false;
-int gMacroFunctionExpansions = 0;
 int gMacroLineCount = 0;

@@ -18,8 +18,5 @@ enum ECompilePhase : int {
 // the user's own statements.
 extern bool gCompilingOwnStatements;
 
-// Expanded macro functions being compiled; main sets 0 with phase 1.
-extern int gMacroFunctionExpansions;
-
 // Number of lines the [Macros] expansion inserted into the program section.
 extern int gMacroLineCount;

@@ -6,11 +6,12 @@
 #include "core/catalog.h"
 #include "core/error_exits.h"
 #include "core/messages.h"
-#include "parser/compile_state.h"
 #include "preproc/macro_definitions.h"
 #include "preproc/macro_expansion.h"
 #include "preproc/macro_expansion_log.h"
 #include "preproc/macro_log_files.h"
+
+int gMacroFunctionExpansions = 0;
 
 namespace {
 

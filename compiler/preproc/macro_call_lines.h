@@ -12,6 +12,11 @@
 // #include ends it with error 80.
 constexpr int kMaxMacroFunctionNesting = 32;
 
+// Expansions of macro functions open at the moment: the statement compiler
+// counts one up while it compiles the lines of a call and down after them;
+// main sets 0 before the program section.
+extern int gMacroFunctionExpansions;
+
 // Expands every call line with every macro of the macro table, appends the
 // resulting statements to `expanded` (one macro-expansion-log entry per
 // line) and writes the macro output file, also when nothing was expanded. A

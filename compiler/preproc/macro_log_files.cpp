@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "backend/output_file.h"
 #include "core/catalog.h"
+#include "core/output_file.h"
 #include "core/settings.h"
 
 std::vector<std::string> gExpandedFunctions;

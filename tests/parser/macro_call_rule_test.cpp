@@ -13,6 +13,7 @@
 #include "parser/macro_call_text.h"
 #include "parser/symbol_tables.h"
 #include "parser/tree_walker.h"
+#include "preproc/macro_call_lines.h"
 #include "preproc/macro_definitions.h"
 #include "preproc/macro_expansion.h"
 #include "preproc/macro_expansion_log.h"

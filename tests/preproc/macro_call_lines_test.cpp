@@ -8,7 +8,6 @@
 
 #include "core/error_exits.h"
 #include "core/settings.h"
-#include "parser/compile_state.h"
 #include "preproc/macro_definitions.h"
 #include "preproc/macro_expansion.h"
 #include "preproc/macro_expansion_log.h"

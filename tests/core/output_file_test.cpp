@@ -1,4 +1,4 @@
-#include "backend/output_file.h"
+#include "core/output_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,5 @@
-// Output files of Kelcomp: the program file and the Kelbench tables.
+// Output files of Kelcomp: the program file, the Kelbench tables and the
+// macro logs.
 //
 // A file is written into a temporary file beside its target and moved over
 // the target only by CloseOutputFile, once it is complete. A run that ends

@@ -1,1 +1,0 @@
-// Placeholder unit for a compiler folder that has no sources yet.
