@@ -10,8 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -23,7 +22,6 @@ constexpr int kMaxKelboxNameLength = 63;
 constexpr int kMaxBlockData = 1024;
 constexpr int kBlockHeaderLength = 8;
 constexpr int kMaxSends = 6;
-constexpr int kMaxLinkDepth = 40;  // symbolic links followed from the local name
 
 enum EDirection { eWriteToKelbox, eReadFromKelbox };
 
@@ -32,22 +30,25 @@ struct STransfer {
   const char* localName;
   const char* kelboxName;
   const char* address;         // the address word, for the messages
-  std::FILE* file;             // -W: the local file; -R: the temporary file, or a pipe or device
-  char targetName[PATH_MAX];     // -R: the file written, the one a symbolic link names
-  char temporaryName[PATH_MAX];  // -R: beside the target, renamed over it on completion;
-                                 // empty when a pipe or device is written directly
+  std::FILE* file;             // -W: the local file
+  int localFile;               // -R: the local file, opened before anything is sent; -1 when closed
+  std::FILE* collected;        // -R into a regular file: the blocks so far, in an unnamed temporary
+                               // file that vanishes with the process; nullptr when a pipe or
+                               // device receives the blocks as they arrive
   long long size;              // -W
   long long sent;              // -W: data bytes acknowledged
   unsigned sequence;           // 0 to 15
 };
 
-// Closes socket and file; a temporary file that was not completed is removed.
+// Closes socket and files; the local file of -R keeps what it held.
 void CloseTransfer(SRunState& state, STransfer& transfer) {
   CloseSocket(state);
   if (transfer.file != nullptr) std::fclose(transfer.file);
   transfer.file = nullptr;
-  if (transfer.temporaryName[0] != '\0') ::unlink(transfer.temporaryName);
-  transfer.temporaryName[0] = '\0';
+  if (transfer.collected != nullptr) std::fclose(transfer.collected);
+  transfer.collected = nullptr;
+  if (transfer.localFile >= 0) ::close(transfer.localFile);
+  transfer.localFile = -1;
 }
 
 [[noreturn]] void EndTransfer(SRunState& state, STransfer& transfer, ETransferResult result) {
@@ -61,99 +62,91 @@ void CloseTransfer(SRunState& state, STransfer& transfer) {
   WriteStatusFile(state, eTransferError);
 }
 
-// The local file cannot be opened, written or put in place.
+// The local file cannot be opened or written.
 [[noreturn]] void LocalFileFailed(SRunState& state, STransfer& transfer) {
   std::printf("Fehler beim Oeffnen von %s!\n", transfer.localName);
   EndTransfer(state, transfer, eTransferError);
 }
 
-// -R: follows symbolic links from the local name to the file they name, so
-// that the transfer writes that file and the links stay. A link that names no
-// existing file names the file to create. False for a loop of links or a name
-// too long.
-bool FollowLinks(STransfer& transfer) {
-  const size_t localLength = std::strlen(transfer.localName);
-  if (localLength >= sizeof transfer.targetName) return false;
-  std::memcpy(transfer.targetName, transfer.localName, localLength + 1);
-  for (int depth = 0;; ++depth) {
-    struct stat status;
-    if (::lstat(transfer.targetName, &status) != 0 || !S_ISLNK(status.st_mode)) return true;
-    if (depth == kMaxLinkDepth) return false;
-    char link[PATH_MAX];
-    const ssize_t length = ::readlink(transfer.targetName, link, sizeof link - 1);
-    if (length <= 0) return false;
-    link[length] = '\0';
-    // A relative link is read from the directory that holds it.
-    const char* slash = link[0] == '/' ? nullptr : std::strrchr(transfer.targetName, '/');
-    const size_t kept = slash == nullptr ? 0 : size_t(slash - transfer.targetName) + 1;
-    if (kept + size_t(length) >= sizeof transfer.targetName) return false;
-    std::memcpy(transfer.targetName + kept, link, size_t(length) + 1);
-  }
+// -R, before anything is sent: the local name is opened for writing as any
+// program opens its output, created if missing but not truncated, so that
+// links, pipes and devices are followed and exactly the names that cannot be
+// written are refused. A regular file keeps its content until the whole
+// Kelbox file has arrived; the blocks are collected meanwhile.
+bool OpenLocalFileForRead(STransfer& transfer) {
+  transfer.localFile = ::open(transfer.localName, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  if (transfer.localFile < 0) return false;
+  struct stat status;
+  if (::fstat(transfer.localFile, &status) != 0) return false;
+  if (!S_ISREG(status.st_mode)) return true;
+  transfer.collected = std::tmpfile();
+  return transfer.collected != nullptr;
 }
 
-// -R: a temporary file beside the target, so that an existing file stays
-// untouched until the whole Kelbox file has arrived.
-bool CreateTemporaryFile(STransfer& transfer, mode_t mode) {
-  int written = std::snprintf(transfer.temporaryName, sizeof transfer.temporaryName, "%s.XXXXXX",
-                              transfer.targetName);
-  if (written < 0 || size_t(written) >= sizeof transfer.temporaryName) {
-    transfer.temporaryName[0] = '\0';
-    return false;
-  }
-  int fd = ::mkstemp(transfer.temporaryName);
-  if (fd < 0) {
-    transfer.temporaryName[0] = '\0';
-    return false;
-  }
-  ::fchmod(fd, mode);
-  transfer.file = ::fdopen(fd, "wb");
-  if (transfer.file == nullptr) {
-    ::close(fd);
-    ::unlink(transfer.temporaryName);
-    transfer.temporaryName[0] = '\0';
-    return false;
+bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(fd, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    length -= size_t(written);
   }
   return true;
 }
 
-// -R, before anything is sent: the target must be a file that can be written
-// and replaced, and the temporary file is created beside it. The completed
-// file keeps the permissions of the file it replaces, or gets those of a newly
-// created file. A pipe or device cannot be replaced and is written directly.
-bool OpenLocalFileForRead(STransfer& transfer) {
-  if (transfer.localName[0] == '\0' || !FollowLinks(transfer)) return false;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  mode_t mode = 0666 & ~mask;
-  struct stat status;
-  if (::stat(transfer.targetName, &status) == 0) {
-    if (S_ISDIR(status.st_mode) || ::access(transfer.targetName, W_OK) != 0) return false;
-    if (!S_ISREG(status.st_mode)) {
-      transfer.file = std::fopen(transfer.targetName, "wb");
-      return transfer.file != nullptr;
-    }
-    mode = status.st_mode & 0777;
+bool WriteAllAt(int fd, const uint8_t* bytes, size_t length, off_t offset) {
+  while (length > 0) {
+    const ssize_t written = ::pwrite(fd, bytes, length, offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    length -= size_t(written);
+    offset += written;
   }
-  return CreateTemporaryFile(transfer, mode);
+  return true;
 }
 
-// -R: the Kelbox has accepted the open request, from now on the local file
-// exists (an existing one keeps its content until the transfer completes).
-void EnsureLocalFileExists(const STransfer& transfer) {
-  if (transfer.temporaryName[0] == '\0') return;
-  int fd = ::open(transfer.targetName, O_WRONLY | O_CREAT, 0666);
-  if (fd >= 0) ::close(fd);
+// -R: one block of data, collected or written to the pipe or device.
+bool StoreBlock(STransfer& transfer, const uint8_t* bytes, size_t length) {
+  if (transfer.collected != nullptr) return std::fwrite(bytes, 1, length, transfer.collected) == length;
+  return WriteAll(transfer.localFile, bytes, length);
 }
 
-// -R complete: the temporary file replaces the target.
+// Reserves the disk space for length bytes of the file without changing its
+// size or content. True as well where the file system cannot reserve space.
+bool ReserveSpace(int fd, off_t length) {
+  if (length == 0) return true;
+  for (;;) {
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0) return true;
+    if (errno != EINTR) return errno == EOPNOTSUPP || errno == ENOSYS;
+  }
+}
+
+// -R into a regular file, once the whole Kelbox file has arrived: the content
+// replaces the old one in place, which keeps the file's owner, permissions
+// and other hard links. The space is reserved first, so that a full disk is
+// found before any old byte is overwritten.
+bool PutContentInPlace(STransfer& transfer) {
+  if (std::fflush(transfer.collected) != 0) return false;
+  const off_t length = ::ftello(transfer.collected);
+  if (length < 0 || !ReserveSpace(transfer.localFile, length)) return false;
+  const int collected = ::fileno(transfer.collected);
+  uint8_t buffer[65536];
+  for (off_t offset = 0; offset < length;) {
+    const ssize_t got = ::pread(collected, buffer, sizeof buffer, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || !WriteAllAt(transfer.localFile, buffer, size_t(got), offset)) return false;
+    offset += got;
+  }
+  return ::ftruncate(transfer.localFile, length) == 0;
+}
+
+// -R complete: the content is put in place and the local file closed.
 [[noreturn]] void CompleteRead(SRunState& state, STransfer& transfer) {
   CloseSocket(state);
-  bool stored = std::fclose(transfer.file) == 0;
-  transfer.file = nullptr;
-  if (transfer.temporaryName[0] != '\0') {
-    stored = stored && std::rename(transfer.temporaryName, transfer.targetName) == 0;
-    if (stored) transfer.temporaryName[0] = '\0';
-  }
+  bool stored = transfer.collected == nullptr || PutContentInPlace(transfer);
+  stored = ::close(transfer.localFile) == 0 && stored;
+  transfer.localFile = -1;
   if (!stored) LocalFileFailed(state, transfer);
   EndTransfer(state, transfer, eTransferOk);
 }
@@ -278,8 +271,7 @@ int BuildWritePacket(SRunState& state, STransfer& transfer, bool& endReached, bo
         std::printf("Es wurde eine falsche Laengenangabe empfangen.\n");
         WriteStatusFile(state, eTransferError);
       }
-      if (std::fwrite(state.receiveBuffer + kBlockHeaderLength, 1, size_t(dataLength), transfer.file) !=
-          size_t(dataLength)) {
+      if (!StoreBlock(transfer, state.receiveBuffer + kBlockHeaderLength, size_t(dataLength))) {
         LocalFileFailed(state, transfer);
       }
       transfer.sequence = (SequenceOf(word) + 1) % 16;
@@ -302,6 +294,7 @@ int BuildWritePacket(SRunState& state, STransfer& transfer, bool& endReached, bo
 [[noreturn]] void TransferUserFile(SRunState& state, EDirection direction) {
   STransfer transfer;
   std::memset(&transfer, 0, sizeof transfer);
+  transfer.localFile = -1;
   transfer.direction = direction;
   transfer.localName = state.arguments[2];
   transfer.kelboxName = state.arguments[3];
@@ -327,7 +320,6 @@ int BuildWritePacket(SRunState& state, STransfer& transfer, bool& endReached, bo
 
   OpenKelboxFile(state, transfer);
   if (direction == eWriteToKelbox) WriteBlocks(state, transfer);
-  EnsureLocalFileExists(transfer);
   ReadBlocks(state, transfer);
 }
 

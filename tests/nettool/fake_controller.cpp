@@ -164,8 +164,9 @@ KelnetRun RunKelnet(const std::vector<std::string>& args, const std::string& dir
 }
 
 KelnetRun RunProgram(const std::string& binary, const std::vector<std::string>& args, const std::string& dir,
-                     const std::string& broadcastAddress) {
-  std::vector<std::string> words{binary};
+                     const std::string& broadcastAddress, const RunOptions& options) {
+  std::vector<std::string> words = options.prefix;
+  words.push_back(binary);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -180,6 +181,8 @@ KelnetRun RunProgram(const std::string& binary, const std::vector<std::string>& 
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
+  int pipeEnds[2] = {-1, -1};
+  if (options.pipeDescriptor >= 0 && pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   std::string outPath = dir + "/.stdout";
   pid_t child = fork();
   if (child == 0) {
@@ -188,20 +191,41 @@ KelnetRun RunProgram(const std::string& binary, const std::vector<std::string>& 
     if (out < 0 || in < 0 || chdir(dir.c_str()) != 0) _exit(127);
     dup2(out, 1);
     dup2(in, 0);
+    // The copy made by dup2 stays open across exec; an end that already has
+    // the number gets its flag cleared.
+    if (options.pipeDescriptor >= 0) {
+      if (pipeEnds[1] == options.pipeDescriptor ? fcntl(pipeEnds[1], F_SETFD, 0) != 0
+                                                 : dup2(pipeEnds[1], options.pipeDescriptor) < 0) {
+        _exit(127);
+      }
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   KelnetRun run;
+  std::thread reader;
+  if (options.pipeDescriptor >= 0) {
+    close(pipeEnds[1]);
+    reader = std::thread([&run, fd = pipeEnds[0]] {
+      char buffer[4096];
+      for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) run.pipeText.append(buffer, size_t(n));
+      close(fd);
+    });
+  }
+  if (options.started) options.started(child);
   int status = 0;
   waitpid(child, &status, 0);
+  if (reader.joinable()) reader.join();
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
   run.stdoutText = ReadFile(outPath);
   std::remove(outPath.c_str());
   return run;
 }
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kelnet_test.XXXXXX").string();
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+
+TempDir::TempDir(const std::string& base) {
+  std::string pattern = base + "/kelnet_test.XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
   path_ = pattern;
 }

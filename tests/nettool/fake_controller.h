@@ -3,6 +3,8 @@
 // so that tests run in parallel. Only loopback addresses are ever used.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -71,8 +73,22 @@ class FakeController {
 void SendFrom(const std::string& fromAddress, const Bytes& bytes, const std::string& toAddress, uint16_t toPort);
 
 struct KelnetRun {
-  int status = -1;
+  int status = -1;         // the exit status, or 1000 + the signal that ended the program
   std::string stdoutText;
+  std::string pipeText;    // what the program wrote into the pipe of RunOptions
+};
+
+// How RunProgram starts the program.
+struct RunOptions {
+  // Words put before the program, a command that runs it (as another user, say).
+  std::vector<std::string> prefix;
+  // This descriptor of the program is the writing end of a pipe whose bytes
+  // are read into KelnetRun::pipeText while it runs; 1 is standard output
+  // (then nothing is captured in stdoutText).
+  int pipeDescriptor = -1;
+  // Called with the process id once the program is started; the program is
+  // waited for when it returns.
+  std::function<void(pid_t)> started;
 };
 
 // Runs the real kelnet in directory dir with KELNET_BROADCAST_ADDRESS set.
@@ -80,12 +96,14 @@ KelnetRun RunKelnet(const std::vector<std::string>& args, const std::string& dir
                     const std::string& broadcastAddress);
 // The same for any program of the project.
 KelnetRun RunProgram(const std::string& binary, const std::vector<std::string>& args, const std::string& dir,
-                     const std::string& broadcastAddress);
+                     const std::string& broadcastAddress, const RunOptions& options = {});
 
 // A temporary directory, removed with everything in it.
 class TempDir {
  public:
   TempDir();
+  // In base instead of the system's temporary directory.
+  explicit TempDir(const std::string& base);
   ~TempDir();
   const std::string& path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }

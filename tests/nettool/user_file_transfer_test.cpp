@@ -1,17 +1,21 @@
 // User-file transfer (-W, -R) against a fake controller that stores written
 // blocks and serves a file in blocks.
 //
-// Loopback addresses used here: 127.0.0.110 to 127.0.0.129.
+// Loopback addresses used here: 127.0.0.110 to 127.0.0.139.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -332,13 +336,12 @@ TEST(UserFileRead, EndingsBeforeCompletion) {
     std::string output;
     int status;
     size_t datagrams;
-    bool transferStarted;
   } cases[] = {
-    {0x40140000u, {{HexBytes("C0 14 00 01")}}, "Die Datei abcd kann nicht zum Lesen geoeffnet werden.\n", 0, 2, false},
-    {0x40140000u, {{HexBytes("C0 17 00 00")}}, sync, 0, 2, false},
-    {0x40140001u, {{HexBytes("C0 17 00 00")}}, sync, 0, 3, true},
+    {0x40140000u, {{HexBytes("C0 14 00 01")}}, "Die Datei abcd kann nicht zum Lesen geoeffnet werden.\n", 0, 2},
+    {0x40140000u, {{HexBytes("C0 17 00 00")}}, sync, 0, 2},
+    {0x40140001u, {{HexBytes("C0 17 00 00")}}, sync, 0, 3},
     // A block is asked for six times, then the transfer gives up.
-    {0x40140001u, {{HexBytes("C0 14 10 03")}}, "Die Uebertragung wurde abgebrochen.\n", 255, 2 + 6, true},
+    {0x40140001u, {{HexBytes("C0 14 10 03")}}, "Die Uebertragung wurde abgebrochen.\n", 255, 2 + 6},
   };
   for (const Case& c : cases) {
     for (bool existing : {true, false}) {
@@ -352,17 +355,10 @@ TEST(UserFileRead, EndingsBeforeCompletion) {
       EXPECT_EQ(run.stdoutText, expected) << c.intercepted;
       EXPECT_EQ(run.status, c.status) << c.intercepted;
       EXPECT_EQ(fake.Received().size(), c.datagrams) << c.intercepted;
-      // An existing local file keeps its content; once the Kelbox has opened
-      // its file, a missing one exists afterwards, empty.
-      if (existing) {
-        EXPECT_EQ(ReadFile(dir.File("local.bin")), "old content");
-      } else {
-        EXPECT_EQ(FileExists(dir.File("local.bin")), c.transferStarted) << c.intercepted;
-        if (c.transferStarted) {
-          EXPECT_EQ(ReadFile(dir.File("local.bin")), "");
-        }
-      }
-      EXPECT_EQ(Listing(dir).size(), existing || c.transferStarted ? 1u : 0u);
+      // An existing local file keeps its content; a missing one is created,
+      // empty, when it is opened before anything is sent.
+      EXPECT_EQ(ReadFile(dir.File("local.bin")), existing ? "old content" : "") << c.intercepted;
+      EXPECT_EQ(Listing(dir), std::vector<std::string>{"local.bin"}) << c.intercepted;
     }
   }
 }
@@ -388,9 +384,10 @@ TEST(UserFileRead, LocalFileThatCannotBeCreated) {
   EXPECT_TRUE(fake.Received().empty());
 }
 
-// Local names -R cannot write: the message names the file as given, and the
-// Kelbox is asked for nothing (it would serve the file if it were).
-TEST(UserFileRead, LocalFileThatCannotBeReplaced) {
+// Local names -R cannot open for writing: the message names the file as
+// given, and the Kelbox is asked for nothing (it would serve the file if it
+// were).
+TEST(UserFileRead, LocalNamesThatCannotBeWritten) {
   TempDir dir;
   auto files = NewFiles(dir, "served");
   FakeController fake(122, FileKelbox(files));
@@ -409,36 +406,69 @@ TEST(UserFileRead, LocalFileThatCannotBeReplaced) {
     EXPECT_EQ(Listing(dir), before) << local;
     EXPECT_TRUE(Listing(dir.File("sub")).empty()) << local;
   }
+  EXPECT_EQ(ReadFile(dir.File("plain.bin")), "old content");
   EXPECT_TRUE(fake.Received().empty());
 }
 
-// Places only an ordinary user cannot write to; root writes them anyway.
-TEST(UserFileRead, ReadOnlyLocalPlaces) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "root can write to read-only directories and files";
+// Runs kelnet as an ordinary user. Root runs it as user and group 65534
+// through setpriv, from a copy of the binary in a directory that user can
+// reach (the build tree may not be); anyone else runs it as it is.
+class OrdinaryUser {
+ public:
+  OrdinaryUser() : binaryDir_("/tmp"), binary_(KELNET_BINARY) {
+    if (::geteuid() != 0) return;
+    binary_ = binaryDir_.File("kelnet");
+    std::filesystem::copy_file(KELNET_BINARY, binary_);
+    ::chmod(binaryDir_.path().c_str(), 0755);
+    ::chmod(binary_.c_str(), 0755);
+    options_.prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
-  TempDir dir;
-  auto files = NewFiles(dir, "served");
+  KelnetRun Run(const std::vector<std::string>& args, const std::string& dir, const std::string& address) const {
+    return RunProgram(binary_, args, dir, address, options_);
+  }
+
+ private:
+  TempDir binaryDir_;
+  std::string binary_;
+  RunOptions options_;
+};
+
+// An ordinary user: a folder and a file that user may not write, and a
+// missing folder, are refused before anything is sent; a writable file in a
+// folder the user may not write is written in place.
+TEST(UserFileRead, ReadOnlyLocalPlaces) {
+  const OrdinaryUser user;
+  TempDir dir("/tmp");
+  ::chmod(dir.path().c_str(), 0777);  // the user writes the status file here
+  const std::string content = Pattern(1500);
+  auto files = NewFiles(dir, content);
   FakeController fake(123, FileKelbox(files));
   std::filesystem::create_directory(dir.File("locked"));
   WriteFile(dir.File("locked/local.bin"), "old content");
   WriteFile(dir.File("readonly.bin"), "old content");
+  ::chmod(dir.File("locked/local.bin").c_str(), 0666);
   ::chmod(dir.File("readonly.bin").c_str(), 0444);
   ::chmod(dir.File("locked").c_str(), 0555);
-  for (const char* local : {"locked/local.bin", "locked/new.bin", "readonly.bin"}) {
-    KelnetRun run = RunKelnet({"-R", local, "abcd", fake.Address()}, dir.path(), fake.Address());
+  for (const char* local : {"locked/new.bin", "readonly.bin", "nodir/local.bin"}) {
+    KelnetRun run = user.Run({"-R", local, "abcd", fake.Address()}, dir.path(), fake.Address());
     EXPECT_EQ(run.stdoutText, std::string("Fehler beim Oeffnen von ") + local + "!\n") << local;
     EXPECT_EQ(run.status, 255) << local;
     EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError) << local;
   }
-  ::chmod(dir.File("locked").c_str(), 0755);
-  EXPECT_EQ(Listing(dir.File("locked")), std::vector<std::string>{"local.bin"});
-  EXPECT_EQ(ReadFile(dir.File("locked/local.bin")), "old content");
-  EXPECT_EQ(ReadFile(dir.File("readonly.bin")), "old content");
   EXPECT_TRUE(fake.Received().empty());
+  EXPECT_EQ(ReadFile(dir.File("readonly.bin")), "old content");
+  EXPECT_EQ(Listing(dir.File("locked")), std::vector<std::string>{"local.bin"});
+
+  KelnetRun run = user.Run({"-R", "locked/local.bin", "abcd", fake.Address()}, dir.path(), fake.Address());
+  EXPECT_EQ(run.stdoutText, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kOk);
+  EXPECT_TRUE(ReadFile(dir.File("locked/local.bin")) == content);
+  EXPECT_EQ(Listing(dir.File("locked")), std::vector<std::string>{"local.bin"});
+  ::chmod(dir.File("locked").c_str(), 0755);
 }
 
-// A symbolic link stays a link: the transfer replaces the file it names,
+// A symbolic link stays a link: the transfer writes the file it names,
 // which keeps its permissions; a link that names no file yet creates it.
 TEST(UserFileRead, WritesThroughSymbolicLinks) {
   const std::string content = Pattern(1500);
@@ -486,32 +516,154 @@ TEST(UserFileRead, WritesThroughSymbolicLinks) {
   }
 }
 
-// The local file turns into a directory while the transfer runs: the final
-// rename fails, which is reported, and the temporary file is removed.
-TEST(UserFileRead, FailedRenameAtTheEnd) {
-  TempDir dir;
-  auto files = NewFiles(dir, Pattern(1500));
-  const std::string local = dir.File("local.bin");
-  Script base = FileKelbox(files);
-  FakeController fake(125, [base, local](const Datagram& d, size_t index) {
-    if (WordOf(d.bytes) == 0x40140000u) {
-      std::filesystem::remove(local);
-      std::filesystem::create_directory(local);
-      WriteFile(local + "/inside", "keeps the directory non-empty");
+// The file is written in place: its other hard links show the new content,
+// and its owner and permissions stay, whether it grows or shrinks.
+TEST(UserFileRead, WritesTheFileInPlace) {
+  for (const std::string& content : {Pattern(2500), std::string("new")}) {
+    TempDir dir;
+    auto files = NewFiles(dir, content);
+    FakeController fake(128, FileKelbox(files));
+    const std::string local = dir.File("local.bin");
+    WriteFile(local, "old content of some length");
+    std::filesystem::create_hard_link(local, dir.File("second.bin"));
+    ::chmod(local.c_str(), 0640);
+    // Root gives the file to another owner, whom a replaced file would lose.
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(local.c_str(), 65534, 65534), 0);
     }
-    return base(d, index);
-  });
-  WriteFile(local, "old content");
-  KelnetRun run = RunKelnet({"-R", "local.bin", "abcd", fake.Address()}, dir.path(), fake.Address());
-  EXPECT_EQ(run.stdoutText, "Fehler beim Oeffnen von local.bin!\n");
-  EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
-  EXPECT_EQ(fake.Received().size(), 5u);  // the whole file was read
-  EXPECT_EQ(Listing(dir), std::vector<std::string>{"local.bin"});
-  EXPECT_EQ(Listing(local), std::vector<std::string>{"inside"});
+    struct stat before;
+    ASSERT_EQ(::stat(local.c_str(), &before), 0);
+    KelnetRun run = RunKelnet({"-R", "local.bin", "abcd", fake.Address()}, dir.path(), fake.Address());
+    EXPECT_EQ(run.stdoutText, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(ReadFile(local) == content) << content.size();
+    EXPECT_TRUE(ReadFile(dir.File("second.bin")) == content) << content.size();
+    struct stat after;
+    ASSERT_EQ(::stat(local.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"local.bin", "second.bin"}));
+  }
 }
 
-// A pipe cannot be replaced: it is written directly and stays a pipe.
+// The caller's own descriptors, named /dev/stdout or /dev/fd/N, are written
+// when they are pipes: the bytes arrive whole and in order.
+TEST(UserFileRead, WritesIntoTheCallersPipes) {
+  const std::string content = Pattern(100000);  // more than a pipe holds at once
+  struct Case {
+    const char* local;
+    int descriptor;
+  } cases[] = {{"/dev/stdout", 1}, {"/dev/fd/3", 3}, {"/dev/fd/9", 9}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    auto files = NewFiles(dir, content);
+    FakeController fake(129, FileKelbox(files));
+    RunOptions options;
+    options.pipeDescriptor = c.descriptor;
+    KelnetRun run =
+        RunProgram(KELNET_BINARY, {"-R", c.local, "abcd", fake.Address()}, dir.path(), fake.Address(), options);
+    EXPECT_EQ(run.stdoutText, "") << c.local;
+    EXPECT_EQ(run.status, 0) << c.local;
+    EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kOk) << c.local;
+    EXPECT_EQ(run.pipeText.size(), content.size()) << c.local;
+    EXPECT_TRUE(run.pipeText == content) << c.local;
+    EXPECT_TRUE(Listing(dir).empty()) << c.local;
+  }
+}
+
+// A transfer that ends before the Kelbox has sent the end of its file, by a
+// give-up, a bad block length, a busy Kelbox or kelnet killed while it waits,
+// leaves an existing file as it was, a new name empty, and nothing beside it.
+TEST(UserFileRead, StoppedTransfersKeepTheOldFile) {
+  Bytes tooLong = HexBytes("C0 14 20 02 04 4C 00 00");
+  tooLong.resize(1032, 0x55);
+  const std::string busy =
+      "Kelbox ADDR ist mit der Berechnung von Sonnendaten ausgelastet. Dies kann einige Minuten dauern.\n";
+  struct Case {
+    const char* label;
+    std::vector<Reply> replies;  // to every request for the third block
+    std::string output;
+    int status;
+  } cases[] = {
+    {"give-up", {Reply(HexBytes("C0 14 10 03"))}, "Die Uebertragung wurde abgebrochen.\n", 255},
+    {"bad length", {Reply(tooLong)}, "Es wurde eine falsche Laengenangabe empfangen.\n", 255},
+    {"busy", {Reply(HexBytes("C0 0D 00 00"))}, busy, 0},
+    {"killed", {}, "", 1000 + SIGKILL},
+  };
+  for (const Case& c : cases) {
+    for (bool existing : {true, false}) {
+      TempDir dir;
+      auto files = NewFiles(dir, Pattern(5000));
+      auto stalled = std::make_shared<std::promise<void>>();
+      auto signalled = std::make_shared<std::atomic<bool>>(false);
+      Script base = FileKelbox(files);
+      FakeController fake(130, [base, &c, stalled, signalled](const Datagram& d, size_t index) {
+        if (WordOf(d.bytes) != 0x40142001u) return base(d, index);
+        if (!signalled->exchange(true)) stalled->set_value();
+        return c.replies;
+      });
+      if (existing) WriteFile(dir.File("local.bin"), "old content");
+      RunOptions options;
+      if (c.replies.empty()) {
+        options.started = [stalled](pid_t pid) {
+          EXPECT_EQ(stalled->get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+          ::kill(pid, SIGKILL);
+        };
+      }
+      KelnetRun run = RunProgram(KELNET_BINARY, {"-R", "local.bin", "abcd", fake.Address()}, dir.path(),
+                                 fake.Address(), options);
+      std::string expected = c.output;
+      if (size_t at = expected.find("ADDR"); at != std::string::npos) expected.replace(at, 4, fake.Address());
+      EXPECT_EQ(run.stdoutText, expected) << c.label;
+      EXPECT_EQ(run.status, c.status) << c.label;
+      EXPECT_GE(fake.Received().size(), 5u) << c.label;  // two blocks were served
+      EXPECT_EQ(ReadFile(dir.File("local.bin")), existing ? "old content" : "") << c.label;
+      EXPECT_EQ(Listing(dir), std::vector<std::string>{"local.bin"}) << c.label;
+    }
+  }
+}
+
+// A full disk found while the content is put in place: the error exit, and
+// the old content stays. The small file system is a tmpfs mounted in a mount
+// namespace of the test's own (as root, or as root of a user namespace).
+TEST(UserFileRead, FullDiskKeepsTheOldContent) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("small"));
+  const std::string mount = "mount -t tmpfs -o size=64k tmpfs small";
+  RunOptions options;
+  options.prefix = {"/usr/bin/unshare", "--mount", "--propagation", "private"};
+  if (::geteuid() != 0) options.prefix.insert(options.prefix.begin() + 1, "--map-root-user");
+  if (!FileExists(options.prefix[0]) ||
+      RunProgram("/bin/sh", {"-c", mount}, dir.path(), "127.0.0.125", options).status != 0) {
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  }
+  auto files = NewFiles(dir, Pattern(10000));  // three pages, two more than the old content holds
+  FakeController fake(125, FileKelbox(files));
+  // The old file takes one page, the filler the rest of the file system.
+  const std::string script = "set -e\n" + mount +
+                             "\n"
+                             "printf 'old content' > small/local.bin\n"
+                             "dd if=/dev/zero of=small/filler bs=4096 2>/dev/null || true\n"
+                             "set +e\n"
+                             "\"$0\" -R small/local.bin abcd \"$1\"\n"
+                             "echo $? > status\n"
+                             "cat small/local.bin > after.bin\n"
+                             "ls small > listing\n";
+  KelnetRun run = RunProgram("/bin/sh", {"-c", script, KELNET_BINARY, fake.Address()}, dir.path(), fake.Address(),
+                             options);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.stdoutText, "Fehler beim Oeffnen von small/local.bin!\n");
+  EXPECT_EQ(ReadFile(dir.File("status")), "255\n");
+  EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
+  EXPECT_EQ(ReadFile(dir.File("after.bin")), "old content");
+  EXPECT_EQ(ReadFile(dir.File("listing")), "filler\nlocal.bin\n");
+  EXPECT_EQ(fake.Received().size(), 2u + 10u + 1u);  // the whole file was read
+}
+
+// A named pipe with a reader gets the content and stays a pipe.
 TEST(UserFileRead, PipeIsWrittenDirectly) {
   TempDir dir;
   const std::string content = Pattern(2500);
