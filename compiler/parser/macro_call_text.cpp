@@ -1,7 +1,7 @@
 #include "parser/macro_call_text.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -73,8 +73,8 @@ bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 // The text from `begin` to `end` without the comments in it and the blanks
 // around them: the program is the one without them. Where a comment stood
 // between two tokens, one blank keeps them apart (-/* c */5 is no literal -5,
-// a/* c */and b no name aand), except next to "(", "," and ")", where no
-// token can be glued to its neighbour and the expander trims arguments.
+// a/* c */and b no name aand), except next to "(", "," and ")", which no
+// token can be glued to.
 std::string WithoutComments(const char* begin, const char* end, const std::vector<TextRange>& comments) {
   std::string text;
   const char* from = begin;
