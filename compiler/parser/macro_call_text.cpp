@@ -1,7 +1,9 @@
 #include "parser/macro_call_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "parser/compile_drivers.h"
@@ -21,20 +23,42 @@ bool FindPath(const ParseTreeNode& from, const ParseTreeNode* target, std::vecto
   return false;
 }
 
+using TextRange = std::pair<const char*, const char*>;
+
+// The first and the last character that the tokens below `node` take.
+void TokenSpan(const PositionTreeNode& node, TextRange& span) {
+  if (node.children.empty()) {
+    if (span.first == nullptr || node.value.begin() < span.first) span.first = node.value.begin();
+    if (span.second == nullptr || node.value.end() > span.second) span.second = node.value.end();
+  }
+  for (const PositionTreeNode& child : node.children) TokenSpan(child, span);
+}
+
+// The places of the comments (rule 15) that the grammar found below `node`,
+// in the order of the line: the text from the comment's opening literal to
+// its last token (a closing "*/", a line end, or the ";" it takes along).
+void CollectComments(const PositionTreeNode& node, std::vector<TextRange>& comments) {
+  if (static_cast<int>(node.value.id().to_long()) == kRuleComment) {
+    TextRange span{nullptr, nullptr};
+    TokenSpan(node, span);
+    if (span.first != nullptr) comments.push_back(span);
+    return;
+  }
+  for (const PositionTreeNode& child : node.children) CollectComments(child, comments);
+}
+
 // Past the ")" that closes the "(" at `open`, or null. Quoted texts, $...$
-// texts and /* */ comments may hold parentheses of their own.
-const char* PastClosingParenthesis(const char* open) {
+// texts and the call's comments may hold parentheses of their own.
+const char* PastClosingParenthesis(const char* open, const std::vector<TextRange>& comments) {
   int depth = 0;
+  auto comment = comments.begin();
   for (const char* p = open; *p != '\0'; ++p) {
-    if (*p == '"' || *p == '$') {
+    while (comment != comments.end() && comment->first < p) ++comment;
+    if (comment != comments.end() && comment->first == p) {
+      p = comment->second - 1;
+    } else if (*p == '"' || *p == '$') {
       p = std::strchr(p + 1, *p);
       if (p == nullptr) return nullptr;
-    } else if (p[0] == '/' && p[1] == '*') {
-      p = std::strstr(p + 2, "*/");
-      if (p == nullptr) return nullptr;
-      ++p;
-    } else if (p[0] == '/' && p[1] == '/') {
-      return nullptr;
     } else if (*p == '(') {
       ++depth;
     } else if (*p == ')' && --depth == 0) {
@@ -42,6 +66,30 @@ const char* PastClosingParenthesis(const char* open) {
     }
   }
   return nullptr;
+}
+
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The text from `begin` to `end` without the comments in it and the blanks
+// around them: the program is the one without them. Where a comment stood
+// between two tokens, one blank keeps them apart (-/* c */5 is no literal -5,
+// a/* c */and b no name aand), except next to "(", "," and ")", which no
+// token can be glued to.
+std::string WithoutComments(const char* begin, const char* end, const std::vector<TextRange>& comments) {
+  std::string text;
+  const char* from = begin;
+  for (const TextRange& comment : comments) {
+    if (comment.first < from || comment.second > end) continue;
+    text.append(from, comment.first);
+    while (!text.empty() && IsBlank(text.back())) text.pop_back();
+    from = comment.second;
+    while (from != end && IsBlank(*from)) ++from;
+    const bool apart = !text.empty() && text.back() != '(' && text.back() != ',' && from != end &&
+                       std::strchr("),", *from) == nullptr;
+    if (apart) text += ' ';
+  }
+  text.append(from, end);
+  return text;
 }
 
 // The call as written, found through the same node of the statement parsed
@@ -64,11 +112,14 @@ std::string CallAsWritten(const ParseTreeNode& node) {
     return {};
   }
   const char* open = nameEnd;
-  while (*open != '\0' && std::isspace(static_cast<unsigned char>(*open))) ++open;
+  while (*open != '\0' && IsBlank(*open)) ++open;
   if (*open != '(') return {};
-  const char* end = PastClosingParenthesis(open);
+  std::vector<TextRange> comments;
+  CollectComments(*at, comments);
+  std::sort(comments.begin(), comments.end());
+  const char* end = PastClosingParenthesis(open, comments);
   if (end == nullptr) return {};
-  return std::string(name, nameEnd) + std::string(open, end);
+  return std::string(name, nameEnd) + WithoutComments(open, end, comments);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 // compiled (gCompiledStatement): its name, then from its "(" to its closing
 // parenthesis, arguments with their own parentheses, operators and blanks
 // (blanks between the name and "(" are left out: the statement grammar
-// takes them, the expander would not). Where the
-// call cannot be found in that text, its canonical FormatExpressionText.
+// takes them, the expander would not). The comments that the grammar found
+// inside the call are left out, as if they were not written: the expander
+// would cut an argument at a "," or ")" inside one, and copy it into the
+// macro's lines. Where the call cannot be found in that text, its canonical
+// FormatExpressionText (which has no comments either).
 std::string MacroCallText(const ParseTreeNode& node);

@@ -3,7 +3,10 @@
 // [Kelbox] statements (and with a line comment after each), and its program
 // files must stay the same but for the records that carry names and texts. A
 // place where the grammar takes no comment must end with the parser's
-// status 4 frame.
+// status 4 frame. Inside the calls of macro functions, whose text is handed
+// to the macro expander, the comments hold the characters that cut an
+// argument or open a text there, at every place between the call's name and
+// its closing parenthesis.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,11 +20,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/section_map.h"
+#include "language/language_tables.h"
 #include "parser/compile_drivers.h"
 #include "parser/grammar.h"
+#include "parser/literal_constant.h"
 #include "walker_test_support.h"
 
 namespace {
@@ -29,6 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char kBlockComment[] = " /* c */ ";
+const char kArgumentComment[] = " /* c, ( ) \" $ */ ";
 const char kLineComment[] = " // note";
 
 fs::path CasesDir() { return fs::path(KELBOX_SOURCE_DIR) / "tests" / "cases"; }
@@ -119,8 +126,121 @@ std::vector<size_t> Boundaries(const std::string& line) {
 
 bool ParsesWhole(const std::string& line) { return ParseStatementLine(line).full; }
 
-std::string WithComment(const std::string& line, size_t at) {
-  return line.substr(0, at) + kBlockComment + line.substr(at);
+std::string WithComment(const std::string& line, size_t at, const char* comment = kBlockComment) {
+  return line.substr(0, at) + comment + line.substr(at);
+}
+
+using Span = std::pair<size_t, size_t>;
+
+// From the first to the last character of the tokens below `node`.
+template <typename Node>
+void TokenSpan(const Node& node, const char* line, Span& span) {
+  if (node.children.empty()) {
+    span.first = std::min(span.first, static_cast<size_t>(node.value.begin() - line));
+    span.second = std::max(span.second, static_cast<size_t>(node.value.end() - line));
+  }
+  for (const Node& child : node.children) TokenSpan(child, line, span);
+}
+
+// What no comment can go into: each token (a call's name included), and
+// each comment as a whole.
+template <typename Node>
+void CollectSpans(const Node& node, const char* line, std::vector<Span>& spans) {
+  if (node.children.empty() || static_cast<int>(node.value.id().to_long()) == kRuleComment) {
+    Span span{std::string::npos, 0};
+    TokenSpan(node, line, span);
+    if (span.first < span.second) spans.push_back(span);
+    return;
+  }
+  if (static_cast<int>(node.value.id().to_long()) == kRuleCall) {
+    spans.push_back({static_cast<size_t>(node.value.begin() - line), static_cast<size_t>(node.value.end() - line)});
+  }
+  for (const Node& child : node.children) CollectSpans(child, line, spans);
+}
+
+// The calls of names that are no built-in function: from the end of the
+// name to past the closing parenthesis.
+template <typename Node>
+void CollectMacroCalls(const Node& node, const char* line, const std::vector<Span>& spans, std::vector<Span>& calls) {
+  const std::string name(node.value.begin(), node.value.end());
+  if (static_cast<int>(node.value.id().to_long()) == kRuleCall &&
+      gFunctionIdByName.count(LowerCaseText(name)) == 0) {
+    const size_t nameEnd = static_cast<size_t>(node.value.end() - line);
+    int depth = 0;
+    for (size_t at = nameEnd; line[at] != '\0'; ++at) {
+      const auto token = std::find_if(spans.begin(), spans.end(), [at](const Span& s) { return s.first == at; });
+      if (token != spans.end()) {
+        at = token->second - 1;
+      } else if (line[at] == '(') {
+        ++depth;
+      } else if (line[at] == ')' && --depth == 0) {
+        calls.push_back({nameEnd, at + 1});
+        break;
+      }
+    }
+  }
+  for (const Node& child : node.children) CollectMacroCalls(child, line, spans, calls);
+}
+
+// Every place inside a macro-function call of the line that is neither
+// inside a token nor inside a comment.
+std::vector<size_t> MacroCallPlaces(const std::string& line) {
+  std::set<size_t> places;
+  for (const PositionTreeNode& tree : ParseStatementPositions(line.c_str())) {
+    std::vector<Span> spans;
+    CollectSpans(tree, line.c_str(), spans);
+    std::vector<Span> calls;
+    CollectMacroCalls(tree, line.c_str(), spans, calls);
+    for (const Span& call : calls) {
+      for (size_t at = call.first; at <= call.second; ++at) {
+        const bool inside =
+            std::any_of(spans.begin(), spans.end(), [at](const Span& s) { return s.first < at && at < s.second; });
+        if (!inside) places.insert(at);
+      }
+    }
+  }
+  return {places.begin(), places.end()};
+}
+
+using Rounds = std::vector<std::vector<std::string>>;
+
+// Puts `comment` at each of the `places` of line `index` that the grammar
+// takes, spread over `rounds` (a copy of `lines` each): a round holds as many
+// of the line's places at once as the line still parses with, and the first
+// round also the line comment at its end when `lineComment` is set. The
+// places the grammar refuses go to `refused`, with their comment.
+void AddRounds(Rounds& rounds, std::vector<std::string>& refused, const std::vector<std::string>& lines,
+               size_t index, const std::vector<size_t>& places, const char* comment, bool lineComment) {
+  const std::string& line = lines[index];
+  std::vector<size_t> taken;
+  for (size_t at : places) {
+    if (ParsesWhole(WithComment(line, at, comment))) {
+      taken.push_back(at);
+    } else {
+      refused.push_back(WithComment(line, at, comment));
+    }
+  }
+  lineComment = lineComment && ParsesWhole(line + kLineComment);
+  for (size_t round = 0; !taken.empty() || lineComment; ++round) {
+    if (rounds.size() <= round) rounds.push_back(lines);
+    std::string combined = line;
+    std::vector<size_t> later;
+    // From the right, so that the places to the left stay where they are.
+    for (auto at = taken.rbegin(); at != taken.rend(); ++at) {
+      const std::string tried = WithComment(combined, *at, comment);
+      if (ParsesWhole(tried)) {
+        combined = tried;
+      } else {
+        later.insert(later.begin(), *at);
+      }
+    }
+    if (lineComment && ParsesWhole(combined + kLineComment)) {
+      combined += kLineComment;
+      lineComment = false;
+    }
+    rounds[round][index] = combined;
+    taken = later;
+  }
 }
 
 // The lines of the [Kelbox] section that are whole statements by themselves:
@@ -251,43 +371,18 @@ TEST_P(CommentInsertionTest, CommentsLeaveTheProgramAsItIs) {
   const SResult plain = RunCase(caseDir, configFile, JoinLines(lines));
   ASSERT_EQ(plain.status, 0);
 
-  // Every place a line takes a comment goes into one of the rounds: a round
-  // holds as many of a line's places at once as the line still parses with,
-  // the line comment at its end included.
-  std::vector<std::vector<std::string>> rounds;
+  // Every place a line takes a comment goes into one of the rounds.
+  Rounds rounds;
+  Rounds callRounds;
   std::vector<std::string> refused;
   for (size_t index : StatementLines(lines)) {
-    const std::string& line = lines[index];
-    std::vector<size_t> taken;
-    for (size_t at : Boundaries(line)) {
-      if (ParsesWhole(WithComment(line, at))) {
-        taken.push_back(at);
-      } else {
-        refused.push_back(WithComment(line, at));
-      }
-    }
-    bool lineComment = ParsesWhole(line + kLineComment);
-    for (size_t round = 0; !taken.empty() || lineComment; ++round) {
-      if (rounds.size() <= round) rounds.push_back(lines);
-      std::string combined = line;
-      std::vector<size_t> later;
-      // From the right, so that the places to the left stay where they are.
-      for (auto at = taken.rbegin(); at != taken.rend(); ++at) {
-        const std::string tried = WithComment(combined, *at);
-        if (ParsesWhole(tried)) {
-          combined = tried;
-        } else {
-          later.insert(later.begin(), *at);
-        }
-      }
-      if (lineComment && ParsesWhole(combined + kLineComment)) {
-        combined += kLineComment;
-        lineComment = false;
-      }
-      rounds[round][index] = combined;
-      taken = later;
-    }
+    AddRounds(rounds, refused, lines, index, Boundaries(lines[index]), kBlockComment, true);
+    // The preprocessor counts braces outside double quotes, comments
+    // included: a quote in a comment would hide a brace after it.
+    if (lines[index].find_first_of("{}") != std::string::npos) continue;
+    AddRounds(callRounds, refused, lines, index, MacroCallPlaces(lines[index]), kArgumentComment, false);
   }
+  rounds.insert(rounds.end(), callRounds.begin(), callRounds.end());
 
   for (const std::vector<std::string>& round : rounds) {
     const SResult commented = RunCase(caseDir, configFile, JoinLines(round));

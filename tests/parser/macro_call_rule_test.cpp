@@ -157,7 +157,8 @@ TEST_F(MacroCallTest, ArgumentsReachTheExpanderAsWritten) {
 }
 
 // The call's text ends at its own closing parenthesis, whatever quoted
-// texts and comments hold.
+// texts and comments hold, and holds no comment: a comment goes with the
+// blanks around it, and leaves one blank only between two tokens.
 TEST_F(MacroCallTest, CallTextFromNameToClosingParenthesis) {
   struct Case {
     std::string statement;
@@ -165,8 +166,18 @@ TEST_F(MacroCallTest, CallTextFromNameToClosingParenthesis) {
   } cases[] = {
       {"x = twice(\"(\") + 1", "twice(\"(\")"},
       {"x = twice($)$c14)", "twice($)$c14)"},
-      {"x = twice(/* ) */ a) + 1", "twice(/* ) */ a)"},
+      {"x = twice(/* ) */ a) + 1", "twice(a)"},
       {"x = 1 + twice  ( a ) // twice(b)", "twice( a )"},
+      {"x = twice(a /* , */ , /* ( */ b)", "twice(a,b)"},
+      {"x = twice(a /* 1 */ /* 2 */ + b)", "twice(a + b)"},
+      {"x = twice(a/* 1 *//* 2 */+b)", "twice(a +b)"},
+      {"x = twice(-/* c */5)", "twice(- 5)"},
+      {"x = twice((/* ) */a)/* ( */)", "twice((a))"},
+      {"x = twice(a /* c */ ;)", "twice(a)"},
+      {"x = twice(twice(a /* ) */))", "twice(twice(a))"},
+      // Inside a text or a quoted text, "/*" is no comment.
+      {"x = twice($a /* b, ) */$c14 /* $ */)", "twice($a /* b, ) */$c14)"},
+      {"x = twice(\"/* ) */\"u08)", "twice(\"/* ) */\"u08)"},
   };
   for (const Case& c : cases) {
     const ParseResult parsed = ParseStatementLine(c.statement);
