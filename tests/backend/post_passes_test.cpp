@@ -71,12 +71,13 @@ TEST_F(PostPassesTest, InputWithoutInputIsInternalError140) {
   EXPECT_EQ(Capture([&] { FillMissingDataTypes(objects); }).status, 140);
 }
 
-constexpr int kKindRead = 129;
+constexpr int kKindRead = 44;
+constexpr int kKindReadKnx = 129;
 constexpr int kKindAddress = 65533;
 
 TEST_F(PostPassesTest, FoldHandsReferencesDependentsAndGateToTheSource) {
-  // A negated read() in a branch: the read object takes the gate.
-  SProgramObject* source = Make(kKindRead);
+  // A negated readknx() in a branch: the readknx object takes the gate.
+  SProgramObject* source = Make(kKindReadKnx);
   SProgramObject* d1 = Make(kKindVariable);
   SProgramObject* d2 = Make(kKindVariable);
   SProgramObject* gate = Make(kKindIf);
@@ -250,7 +251,7 @@ struct SFoldWorld {
     for (int i = 0; i < n; ++i) owned.push_back(std::make_unique<SProgramObject>());
     auto any = [&]() -> SProgramObject* { return below(12) == 0 ? nullptr : owned[below(n)].get(); };
     // Gated and never-gated kinds.
-    const int kinds[] = {kKindVariable, kKindPlus, kKindInput, kKindNot, kKindGroupAddress, kKindRead};
+    const int kinds[] = {kKindVariable, kKindPlus, kKindInput, kKindNot, kKindGroupAddress, kKindReadKnx};
     for (auto& o : owned) {
       o->kind = kinds[below(6)];
       if (below(2) == 0) o->source = owned[below(n)].get();
