@@ -19,7 +19,7 @@
 #              it must exit 0 (for checks on parts of an output file);
 #              TESTS_DIR names this folder (program_file.sh reads prog.txt)
 # Every program file that the run writes (a file with OBJ: records that is
-# not an unchanged input) must also pass object_order.sh.
+# not an unchanged input) must also pass object_order.sh and branch_gates.sh.
 # Stdout of the last run is left in the temporary directory when a case fails.
 set -u
 bin=$1
@@ -65,11 +65,13 @@ if [ -f "$case_dir/absent" ]; then
     [ -n "$rel" ] && [ -e "$work/$rel" ] && { echo "file $rel should not exist"; fail=1; }
   done < "$case_dir/absent"
 fi
-# Every program file the run wrote: each object stands before its dependents.
+# Every program file the run wrote: each object stands before its dependents,
+# and no object of a kind that is never gated is gated.
 while IFS= read -r -d '' f; do
   rel=${f#"$work/"}
   cmp -s "$f" "$case_dir/input/$rel" && continue
   bash "$tests_dir/object_order.sh" "$f" || { echo "objects of $rel stand behind their dependents"; fail=1; }
+  bash "$tests_dir/branch_gates.sh" "$f" || { echo "objects of $rel that are never gated are gated"; fail=1; }
 done < <(grep -rlZ --exclude=.stdout '^OBJ:0x' "$work")
 if [ -f "$case_dir/check" ] && ! (cd "$work" && TESTS_DIR=$tests_dir bash "$case_dir/check"); then
   echo "check failed"; fail=1

@@ -8,6 +8,7 @@
 #include "backend/object_numbers.h"
 #include "core/error_exits.h"
 #include "language/data_types.h"
+#include "parser/object_placement.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ SProgramObject* FinalSource(const SProgramObject* o) {
 }
 
 // The source takes over the alias's dependents (up to a null entry, without
-// itself), loses the alias as a dependent and takes over its gate.
+// itself), loses the alias as a dependent and takes over its gate, unless
+// the source is of a kind that is never gated (an input() object, an
+// address, a slow function...), which keeps its own.
 void HandOverToSource(const SProgramObject* alias, SProgramObject* source) {
   std::vector<SProgramObject*>& deps = source->dependents;
   for (SProgramObject* d : alias->dependents) {
@@ -33,7 +36,7 @@ void HandOverToSource(const SProgramObject* alias, SProgramObject* source) {
     if (d != source) deps.push_back(d);
   }
   deps.erase(std::remove(deps.begin(), deps.end(), alias), deps.end());
-  source->gate = alias->gate;
+  if (KindTakesGate(source->kind)) source->gate = alias->gate;
 }
 
 // For every alias of the list: the objects of the list whose dependents or
@@ -74,7 +77,13 @@ class CReferrers {
 };
 
 // Replaces `from` by `to` in the lists of `x`; true when there was one.
-bool ReplaceAll(SProgramObject* x, const SProgramObject* from, SProgramObject* to) {
+// With `dropDependent`, `from` leaves x's dependents instead of being
+// replaced there.
+bool ReplaceAll(SProgramObject* x, const SProgramObject* from, SProgramObject* to, bool dropDependent) {
+  if (dropDependent) {
+    std::vector<SProgramObject*>& deps = x->dependents;
+    deps.erase(std::remove(deps.begin(), deps.end(), from), deps.end());
+  }
   bool replaced = false;
   for (std::vector<SProgramObject*>* list : {&x->dependents, &x->inputs}) {
     for (SProgramObject*& entry : *list) {
@@ -121,8 +130,14 @@ void FoldSourceObjects(ProgramObjectVector& objects) {
     if (o == nullptr || o->source == nullptr) continue;
     SProgramObject* s = FinalSource(o);
     if (s == o) continue;
+    // A source that is never gated (an input() object shared by every
+    // statement that reads the address, a group address...) does not take
+    // the alias's gate: the gate keeps neither the alias nor the source as
+    // a dependent.
+    const bool sourceTakesGate = KindTakesGate(s->kind);
     for (SProgramObject* x : referrers.Of(o)) {
-      if (x != o && x != s && ReplaceAll(x, o, s)) referrers.Add(s, x);
+      if (x == o || x == s) continue;
+      if (ReplaceAll(x, o, s, !sourceTakesGate && x == o->gate)) referrers.Add(s, x);
     }
     const int handOvers = gObjectNumberMap.count(s) != 0 ? timesListed[s->number] : 0;
     for (int k = 0; k < handOvers; ++k) HandOverToSource(o, s);

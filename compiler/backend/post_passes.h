@@ -9,5 +9,7 @@ void FillMissingDataTypes(ProgramObjectVector& objects);
 
 // Removes every alias object (one with a source): whatever referred to it now
 // refers to the end of its source chain, which also takes over its dependents
-// and gate. Renumbers the list.
+// and gate. A source of a kind that placement never gates (KindTakesGate)
+// takes no gate, and the alias's gate drops the alias from its dependents
+// instead of gaining the source. Renumbers the list.
 void FoldSourceObjects(ProgramObjectVector& objects);

@@ -72,12 +72,12 @@ bool Reaches(const SProgramObject* from, const SProgramObject* target) {
   return false;
 }
 
-bool TakesGate(int kind) {
+}  // namespace
+
+bool KindTakesGate(int kind) {
   if (gSlowFunctionSet.count(kind) != 0 || gAddressKindSet.count(kind) != 0) return false;
   return kind != kKindInput && kind != kKindConstant && kind != kKindGroupAddress && kind != kKindVariable;
 }
-
-}  // namespace
 
 void CheckRecursion(SProgramObject* object, SProgramObject* dependent) {
   if (!HasDependent(object, dependent)) {
@@ -100,7 +100,7 @@ void PlaceObject(ProgramObjectVector& objects, int childIndex, int parentIndex, 
   SProgramObject* child = objects.at(static_cast<std::size_t>(childIndex));
   SProgramObject* parent = objects.at(static_cast<std::size_t>(parentIndex));
   if (asInput) parent->inputs.push_back(child);
-  if (gateIndex != -1 && TakesGate(child->kind)) {
+  if (gateIndex != -1 && KindTakesGate(child->kind)) {
     SProgramObject* gate = objects.at(static_cast<std::size_t>(gateIndex));
     if (child->gate != nullptr) InternalError(138);
     child->gate = gate;

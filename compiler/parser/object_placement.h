@@ -6,6 +6,12 @@
 
 #include "parser/program_object.h"
 
+// Whether placement gives an object of this kind the if object of its
+// branch as gate. Slow functions, the address kinds, input() objects,
+// constants, group addresses and variables never take one; the fold of
+// aliases (FoldSourceObjects) keeps to the same rule.
+bool KindTakesGate(int kind);
+
 // Attaches objects[childIndex] to objects[parentIndex]: as an input
 // (asInput), under the gate objects[gateIndex] where the child's kind takes
 // one, as a trigger of the parent (notifyParent), with the parent in its

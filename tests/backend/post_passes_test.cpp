@@ -11,6 +11,7 @@
 
 #include "backend/backend_test_support.h"
 #include "backend/object_numbers.h"
+#include "parser/object_placement.h"
 
 using namespace backend_test;
 
@@ -70,16 +71,22 @@ TEST_F(PostPassesTest, InputWithoutInputIsInternalError140) {
   EXPECT_EQ(Capture([&] { FillMissingDataTypes(objects); }).status, 140);
 }
 
+constexpr int kKindRead = 44;
+constexpr int kKindReadKnx = 129;
+constexpr int kKindAddress = 65533;
+
 TEST_F(PostPassesTest, FoldHandsReferencesDependentsAndGateToTheSource) {
-  SProgramObject* source = Make(kKindGroupAddress);
+  // A negated readknx() in a branch: the readknx object takes the gate.
+  SProgramObject* source = Make(kKindReadKnx);
   SProgramObject* d1 = Make(kKindVariable);
   SProgramObject* d2 = Make(kKindVariable);
   SProgramObject* gate = Make(kKindIf);
-  SProgramObject* alias = Make(65533);
+  SProgramObject* alias = Make(kKindNot);
   SProgramObject* user = Make(kKindPlus);
   alias->source = source;
   alias->dependents = {d1, d2, nullptr, d1};
   alias->gate = gate;
+  gate->dependents = {alias, user};
   source->dependents = {d1, alias};
   user->inputs = {alias, d1, alias};
   user->dependents = {alias};
@@ -88,10 +95,75 @@ TEST_F(PostPassesTest, FoldHandsReferencesDependentsAndGateToTheSource) {
   EXPECT_EQ(objects, (ProgramObjectVector{source, d1, d2, gate, user}));
   EXPECT_EQ(source->dependents, (std::vector<SProgramObject*>{d1, d1, d2}));
   EXPECT_EQ(source->gate, gate);
+  EXPECT_EQ(gate->dependents, (std::vector<SProgramObject*>{source, user}));
   EXPECT_EQ(user->inputs, (std::vector<SProgramObject*>{source, d1, source}));
   EXPECT_EQ(user->dependents, (std::vector<SProgramObject*>{source}));
   for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(gObjectNumberMap.at(objects[i]), i);
   EXPECT_EQ(gObjectNumberMap.count(alias), 0u);
+}
+
+TEST_F(PostPassesTest, FoldGivesNoGateToASourceThatIsNeverGated) {
+  // The kinds that placement never gates: input(), group address, variable,
+  // constant, the other address kinds and a slow function (resolve).
+  for (int kind : std::vector<int>{kKindInput, kKindGroupAddress, kKindVariable, kKindConstant, kKindMessageOut,
+                                   kKindAddress, 65532, 78}) {
+    SCOPED_TRACE(kind);
+    SProgramObject* source = Make(kind);
+    SProgramObject* gate = Make(kKindElse);
+    SProgramObject* alias = Make(kKindNot);
+    SProgramObject* call = Make(kKindRead);
+    SProgramObject* user = Make(kKindEqual);
+    SProgramObject* reader = Make(kKindVariable);
+    alias->source = source;
+    alias->gate = gate;
+    alias->dependents = {call};
+    call->inputs = {alias};
+    call->gate = gate;
+    gate->dependents = {alias, call};
+    // Another statement, outside the branch, reads the same source.
+    source->dependents = {user, alias};
+    user->inputs = {source};
+    user->dependents = {reader};
+    reader->inputs = {user};
+    ProgramObjectVector objects = {source, user, reader, gate, alias, call};
+    FoldSourceObjects(objects);
+    EXPECT_EQ(objects, (ProgramObjectVector{source, user, reader, gate, call}));
+    EXPECT_EQ(source->gate, nullptr);
+    EXPECT_EQ(source->dependents, (std::vector<SProgramObject*>{user, call}));
+    // The gate neither re-evaluates the source nor keeps the alias; the
+    // call that read the alias keeps its gate and reads the source.
+    EXPECT_EQ(gate->dependents, (std::vector<SProgramObject*>{call}));
+    EXPECT_EQ(call->gate, gate);
+    EXPECT_EQ(call->inputs, (std::vector<SProgramObject*>{source}));
+    EXPECT_EQ(user->gate, nullptr);
+  }
+}
+
+TEST_F(PostPassesTest, FoldThroughAnAddressChainGivesTheGroupAddressNoGate) {
+  // read(!address(G)) in a branch: the negation folds through address() into G.
+  SProgramObject* address = Make(kKindGroupAddress);
+  SProgramObject* addressOf = Make(kKindAddress);
+  SProgramObject* gate = Make(kKindIf);
+  SProgramObject* negation = Make(kKindNot);
+  SProgramObject* call = Make(kKindRead);
+  addressOf->source = address;
+  addressOf->inputs = {address};
+  addressOf->dependents = {negation};
+  address->dependents = {addressOf};
+  negation->source = addressOf;
+  negation->inputs = {addressOf};
+  negation->gate = gate;
+  negation->dependents = {call};
+  call->inputs = {negation};
+  call->gate = gate;
+  gate->dependents = {negation, call};
+  ProgramObjectVector objects = {address, gate, addressOf, negation, call};
+  FoldSourceObjects(objects);
+  EXPECT_EQ(objects, (ProgramObjectVector{address, gate, call}));
+  EXPECT_EQ(address->gate, nullptr);
+  EXPECT_EQ(gate->dependents, (std::vector<SProgramObject*>{call}));
+  EXPECT_EQ(call->inputs, (std::vector<SProgramObject*>{address}));
+  EXPECT_EQ(call->gate, gate);
 }
 
 TEST_F(PostPassesTest, FoldFollowsSourceChainsToTheirEnd) {
@@ -142,6 +214,7 @@ void ReferenceFold(ProgramObjectVector& objects) {
     std::set<const SProgramObject*> seen{o};
     SProgramObject* s = o->source;
     while (s->source != nullptr && seen.insert(s).second) s = s->source;
+    if (s == o) continue;  // its own source: nothing to fold into
     for (SProgramObject* x : objects) {
       if (x == nullptr || x == o) continue;
       if (x == s) {
@@ -150,8 +223,11 @@ void ReferenceFold(ProgramObjectVector& objects) {
           if (d != s) s->dependents.push_back(d);
         }
         s->dependents.erase(std::remove(s->dependents.begin(), s->dependents.end(), o), s->dependents.end());
-        s->gate = o->gate;
+        if (KindTakesGate(s->kind)) s->gate = o->gate;
       } else {
+        if (x == o->gate && !KindTakesGate(s->kind)) {
+          x->dependents.erase(std::remove(x->dependents.begin(), x->dependents.end(), o), x->dependents.end());
+        }
         std::replace(x->dependents.begin(), x->dependents.end(), o, s);
         std::replace(x->inputs.begin(), x->inputs.end(), o, s);
       }
@@ -174,8 +250,10 @@ struct SFoldWorld {
     const int n = 3 + below(25);
     for (int i = 0; i < n; ++i) owned.push_back(std::make_unique<SProgramObject>());
     auto any = [&]() -> SProgramObject* { return below(12) == 0 ? nullptr : owned[below(n)].get(); };
+    // Gated and never-gated kinds.
+    const int kinds[] = {kKindVariable, kKindPlus, kKindInput, kKindNot, kKindGroupAddress, kKindReadKnx};
     for (auto& o : owned) {
-      o->kind = kKindVariable;
+      o->kind = kinds[below(6)];
       if (below(2) == 0) o->source = owned[below(n)].get();
       for (int k = below(5); k > 0; --k) o->dependents.push_back(any());
       for (int k = below(4); k > 0; --k) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <string>
+
 #include "core/messages.h"
 #include "parser/if_branch_checks.h"
 #include "walker_test_support.h"
@@ -79,6 +83,26 @@ TEST(ObjectPlacement, PlacementSteps) {
   auto run = RunUntilExit([&] { PlaceObject(objects, 4, 0, false, false, false, -1, false, 1); });
   EXPECT_EQ(run.status, 138);
   EXPECT_EQ(run.out, InternalErrorFrame(138));
+}
+
+// The whole-program cases check every program file against the list of
+// never-gated kinds in tests/never_gated_kinds.txt (branch_gates.sh): the
+// list must be the placement's own.
+TEST(ObjectPlacement, NeverGatedKindsAreTheListOfTheProgramFileCheck) {
+  std::ifstream list(std::string(KELBOX_SOURCE_DIR) + "/tests/never_gated_kinds.txt");
+  ASSERT_TRUE(list.good());
+  std::set<int> listed;
+  for (std::string line; std::getline(list, line);) {
+    if (!line.empty() && line[0] != '#') listed.insert(std::stoi(line));
+  }
+  std::set<int> neverGated;
+  for (int kind = 0; kind <= 0xffff; ++kind) {
+    if (!KindTakesGate(kind)) neverGated.insert(kind);
+  }
+  EXPECT_EQ(neverGated, listed);
+  EXPECT_TRUE(KindTakesGate(kKindPlus));
+  EXPECT_TRUE(KindTakesGate(kKindNot));
+  EXPECT_TRUE(KindTakesGate(44));  // read
 }
 
 TEST(ObjectPlacement, RefusedEdgeKeepsTheInputAndStopsThePlacement) {
