@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <ostream>
@@ -18,40 +16,14 @@
 #include <sstream>
 #include <string>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 #include "kelcomp_run.h"
 
 namespace {
 
-using kelcomp_run::ReadFile;
-
-struct SRun {
-  int status = -1;
-  std::string out;
-  std::string program;  // prog.txt, empty when none was written
-};
-
-// Runs kelcomp on a [Kelbox] section of `lines` in a new directory; with a
-// `library`, it is the macro library lib.txt of the configuration.
-SRun CompileProgram(const std::string& lines, const std::string& library = std::string()) {
-  const std::string dir = kelcomp_run::MakeWorkDirectory("kelcomp_write_");
-  if (dir.empty()) return {};
-  std::ofstream config(dir + "/cfg.txt", std::ios::binary);
-  if (!library.empty()) {
-    std::ofstream(dir + "/lib.txt", std::ios::binary) << library;
-    config << "[MacroLibs]\nlib.txt\n";
-  }
-  config << "[Kelbox]\n" << lines << "[Output]\nprog.txt\n";
-  config.close();
-  SRun run;
-  run.status = kelcomp_run::RunKelcomp(dir, "--config cfg.txt");
-  run.out = ReadFile(dir + "/out.txt");
-  run.program = ReadFile(dir + "/prog.txt");
-  std::system(("rm -rf '" + dir + "'").c_str());
-  return run;
-}
+using kelcomp_run::CompileKelbox;
+using kelcomp_run::SRun;
 
 struct SValueCase {
   const char* call;
@@ -148,10 +120,10 @@ class WriteValueCall : public ::testing::TestWithParam<SValueCase> {};
 TEST_P(WriteValueCall, SameStatusAsTheValueOfAnAssignment) {
   const SValueCase& c = GetParam();
   const std::string call = c.call;
-  const SRun assigned = CompileProgram(kDefinitions + ("x = " + call + "\n"), kLibrary);
+  const SRun assigned = CompileKelbox(kDefinitions + ("x = " + call + "\n"), kLibrary);
   EXPECT_EQ(assigned.status, c.status) << "x = " << call << "\n" << assigned.out;
   const std::string write = "write(" + std::string(c.address) + ", " + call + ")";
-  const SRun written = CompileProgram(kDefinitions + write + "\n", kLibrary);
+  const SRun written = CompileKelbox(kDefinitions + write + "\n", kLibrary);
   EXPECT_EQ(written.status, c.status) << write << "\n" << written.out;
 }
 
@@ -324,8 +296,8 @@ TEST_P(WrittenCall, ActsAsTheCallAssignedToAVariableAndWritten) {
   };
   const std::string direct = kDefinitions + inPlace(written);
   const std::string assigned = kDefinitions + ("r = " + std::string(c.call) + "\n") + inPlace(throughVariable);
-  const SRun directRun = CompileProgram(direct, kLibrary);
-  const SRun assignedRun = CompileProgram(assigned, kLibrary);
+  const SRun directRun = CompileKelbox(direct, kLibrary);
+  const SRun assignedRun = CompileKelbox(assigned, kLibrary);
   EXPECT_EQ(directRun.status, c.status) << direct << directRun.out;
   ASSERT_EQ(directRun.status, assignedRun.status) << direct << directRun.out << "\n" << assigned << assignedRun.out;
   if (directRun.status != 0) return;
