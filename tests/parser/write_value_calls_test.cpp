@@ -39,7 +39,8 @@ const char kDefinitions[] = "a = 1\nb = 2\ne = EIN\nt = 5000u64\nf = 1.5f32\n";
 // Macro functions of every shape of value line: one that builds an operator
 // over its argument only (dbl), one that returns its argument (same), an
 // existing constant (one), a new constant (big), a variable of its own
-// (own), a built-in call (mx), a negation (inv), another macro call (quad).
+// (own), a built-in call (mx), a negation (inv), another macro call (quad),
+// a name that nothing assigns (unset).
 const char kLibrary[] =
     ":begin dbl(v)\n:return v + v\n:end\n"
     ":begin same(v)\n:return v\n:end\n"
@@ -48,7 +49,8 @@ const char kLibrary[] =
     ":begin own(v)\n:var t@\nt@ = v * 2\n:return t@\n:end\n"
     ":begin mx(v)\n:return max(v, 3)\n:end\n"
     ":begin inv(v)\n:return !v\n:end\n"
-    ":begin quad(v)\n:return dbl(dbl(v))\n:end\n";
+    ":begin quad(v)\n:return dbl(dbl(v))\n:end\n"
+    ":begin unset(v)\n:return zz\n:end\n";
 
 const SValueCase kValueCases[] = {
     // Values: compile.
@@ -110,6 +112,7 @@ const SValueCase kMacroValueCases[] = {
     {"nix(a)", "'1/2/9'u08", 6},
     {"mx(q)", "'1/2/9'u08", 11},
     {"dbl(q)", "'1/2/9'u08", 11},
+    {"unset(a)", "'1/2/9'u08", 11},
     {"max(a, write('1/2/5'u08, dbl(a)))", "'1/2/9'u08", 28},
 };
 
