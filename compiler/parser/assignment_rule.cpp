@@ -83,6 +83,13 @@ void RecordConstantValue(const std::string& name, const SProgramObject& variable
   }
 }
 
+// A statement of the user's (not one the compiler wrote) that assigns the
+// name of a predefined constant.
+bool AssignsPredefinedConstant(const std::string& target) {
+  const bool userStatement = gCompilePhase != kPhasePredefined && !gCompilingOwnStatements;
+  return userStatement && IsPredefinedConstantName(target);
+}
+
 void CompileDefinition(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
                        std::string& result) {
   CheckChildren(node);
@@ -109,8 +116,7 @@ void CompileDefinition(const ParseTreeNode& node, ProgramObjectVector& objects, 
   result = target + "=" + value;
   // The user may assign no predefined constant, also none that is compiled
   // after the program (the version constant), which has no object yet.
-  const bool userStatement = gCompilePhase != kPhasePredefined && !gCompilingOwnStatements;
-  if (userStatement && IsPredefinedConstantName(target)) RefusePredefinedRedefinition();
+  if (AssignsPredefinedConstant(target)) RefusePredefinedRedefinition();
   RegisterObjectText(variable, result);
   RecordConstantValue(target, *variable);
 }
@@ -127,7 +133,11 @@ void CompileSet(const ParseTreeNode& node, ProgramObjectVector& objects, const S
   const SWalkContext operand = ValueContext(kKindSet, index, true, false, -1, context.gateIndex);
   result = CompileTreeNode(Target(node), objects, operand) + "=";
   const std::size_t sizeBefore = objects.size();
-  result += CompileTreeNode(Value(node), objects, operand) + "--Set";
+  result += CompileTreeNode(Value(node), objects, operand);
+  // A predefined constant is refused in a branch as at top level, and the
+  // message reads as that of the same assignment at top level.
+  if (AssignsPredefinedConstant(NodeText(Target(node)))) RefusePredefinedRedefinitionInBranch(result);
+  result += "--Set";
   // A slow function's result, not the if object, triggers the set object.
   if (set->inputs.size() > 1 && set->inputs[1] != nullptr && gSlowFunctionSet.count(set->inputs[1]->kind) != 0) {
     CheckRecursion(set->inputs[1], set);

@@ -37,6 +37,9 @@ void CheckSerialInterface();
 // The message-out object of a bus function, after its arguments; `text` is
 // the call's text without its closing ")".
 void AppendMessageOutObject(ProgramObjectVector& objects, SProgramObject* call, const std::string& text);
+// True while nothing has been built into `object`: the state of the
+// reserved value object of write as it was made.
+bool IsUntouchedObject(const SProgramObject& object);
 // write: removes the reserved value object again when nothing was built
 // into it.
 void ReleaseReservedObject(ProgramObjectVector& objects, SProgramObject* reserved);

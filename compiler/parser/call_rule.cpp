@@ -27,6 +27,13 @@ constexpr int kWrongArgumentCountCode = 10;
 
 bool IsEventFunction(int kind) { return kind == 60 || kind == 137 || kind == 138 || kind == 139; }
 
+// The keywords of the if statement. A call spelt like one (If, IF, Then)
+// is never the built-in "if" of the function table: it is tried as a macro
+// call, as every name that is no built-in function.
+bool IsStatementKeyword(const std::string& name) {
+  return name == "if" || name == "then" || name == "else" || name == "endif";
+}
+
 std::string LowerCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -121,7 +128,7 @@ void CompileCall(const ParseTreeNode& node, ProgramObjectVector& objects, const 
   result = LowerCase(result);
   const std::string name = result;
   const auto function = gFunctionIdByName.find(name);
-  if (gInputFunctionIdByName.count(name) != 0 || function == gFunctionIdByName.end()) {
+  if (gInputFunctionIdByName.count(name) != 0 || function == gFunctionIdByName.end() || IsStatementKeyword(name)) {
     CompileMacroCall(node, objects, context, result);
     return;
   }

@@ -18,6 +18,14 @@ const char* const kEndOfExpansion = "\n// -------------- End of expansion ------
 
 bool IsBlankLine(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
+// The object that the call's value is to be built into (the reserved value
+// object of write), while it is still empty; null otherwise.
+SProgramObject* EmptyTarget(const ProgramObjectVector& objects, int targetIndex) {
+  if (targetIndex < 0 || static_cast<std::size_t>(targetIndex) >= objects.size()) return nullptr;
+  SProgramObject* target = objects[static_cast<std::size_t>(targetIndex)];
+  return target != nullptr && IsUntouchedObject(*target) ? target : nullptr;
+}
+
 }  // namespace
 
 void CompileMacroCall(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
@@ -31,6 +39,7 @@ void CompileMacroCall(const ParseTreeNode& node, ProgramObjectVector& objects, c
   // `text` holds the call's name in lower case.
   text = "Mak:" + text + "==>";
   const size_t objectsBefore = objects.size();
+  SProgramObject* const target = EmptyTarget(objects, context.targetIndex);
   ++gMacroFunctionExpansions;
   gCompilePhase = kPhaseMacroFunction;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -56,7 +65,10 @@ void CompileMacroCall(const ParseTreeNode& node, ProgramObjectVector& objects, c
     // The value line takes the call's place under its parent.
     text += CompileTreeNode(parsed.trees.front(), objects, context);
   }
-  if (objects.size() <= objectsBefore) {
+  // A value built into the call's target is an object of the expansion as
+  // much as one appended: write(g, dbl(a)) compiles as r = dbl(a) does.
+  const bool targetFilled = target != nullptr && !IsUntouchedObject(*target);
+  if (objects.size() <= objectsBefore && !targetFilled) {
     throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax(kNoValueInMacro), kExitUnknownFunction);
   }
   if (--gMacroFunctionExpansions == 0) gCompilePhase = kPhaseUserProgram;

@@ -4,18 +4,14 @@
 
 #include "parser/call_families.h"
 
-namespace {
-
-bool IsUntouched(const SProgramObject& object) {
+bool IsUntouchedObject(const SProgramObject& object) {
   return object.name.empty() && object.text.empty() && object.value.empty() && !object.dataTypeSet &&
          !object.typeComplete && !object.predefined && object.dataType == 0 && object.bitLength == 0 &&
          object.kind == kKindUnassigned;
 }
 
-}  // namespace
-
 void ReleaseReservedObject(ProgramObjectVector& objects, SProgramObject* reserved) {
-  if (reserved == nullptr || !IsUntouched(*reserved)) return;
+  if (reserved == nullptr || !IsUntouchedObject(*reserved)) return;
   // The object stands shortly before the end: the call object, the
   // arguments' objects and the message-out object follow it. A write nested
   // in the value of this one may have removed it already.

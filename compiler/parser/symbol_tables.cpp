@@ -8,6 +8,7 @@
 #include "parser/compile_state.h"
 #include "parser/object_positions.h"
 #include "parser/scene_tables.h"
+#include "parser/tree_walker.h"
 
 namespace symbol_table_detail {
 
@@ -34,12 +35,17 @@ constexpr int kUnknownAddressCode = 15;
 constexpr int kBadImportCode = 9;
 constexpr int kPredefinedRedefinedCode = 24;
 constexpr int kVariableRedefinedCode = 35;
+const char* const kPredefinedRedefined = "Vordefinierte Variable kann nicht neu definiert werden";
 
 }  // namespace
 
 void RefusePredefinedRedefinition() {
-  throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Vordefinierte Variable kann nicht neu definiert werden"),
-                                 kPredefinedRedefinedCode);
+  throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax(kPredefinedRedefined), kPredefinedRedefinedCode);
+}
+
+void RefusePredefinedRedefinitionInBranch(const std::string& assignment) {
+  throw CBranchStatementError(gCatalog.TranslateSyntax(kPredefinedRedefined) + StatementContext(assignment),
+                              kPredefinedRedefinedCode);
 }
 
 void DefineSymbolObject(const std::string& name, ProgramObjectVector& objects, int kind, int dataType,

@@ -58,6 +58,10 @@ bool LookupSystemName(const std::string& name, std::string& value, int dataType,
 
 // Ends the statement that assigns a predefined constant: code 24.
 [[noreturn]] void RefusePredefinedRedefinition();
+// The same inside an if branch, for the assignment whose text is
+// `assignment`: the message reads as that of the assignment at top level
+// (CBranchStatementError).
+[[noreturn]] void RefusePredefinedRedefinitionInBranch(const std::string& assignment);
 
 // Scans the children of `node` from `index` for a child whose text is
 // `token` (comments skipped). True only when it is found past the first

@@ -11,8 +11,11 @@ namespace {
 constexpr int kEndifMissingCode = 51;
 
 // The statement context every message collects on its way out.
-void AppendContext(std::string& text, const std::string& result) {
-  if (!result.empty()) text += " in >" + result + "< ";
+void AppendContext(std::string& text, const std::string& result) { text += StatementContext(result); }
+
+// A level inside an if branch, or an if statement itself.
+bool IsBranchLevel(int rule, const SWalkContext& context) {
+  return context.gateIndex != -1 || rule == kRuleStatement;
 }
 
 bool IsBlankText(const std::string& text) {
@@ -20,6 +23,10 @@ bool IsBlankText(const std::string& text) {
 }
 
 }  // namespace
+
+std::string StatementContext(const std::string& result) {
+  return result.empty() ? std::string() : " in >" + result + "< ";
+}
 
 std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context) {
   std::string result = NodeText(node);
@@ -37,6 +44,9 @@ std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& obje
   } catch (NMeldungen::CRuntimeError& e) {
     AppendContext(e.text, result);
     throw NMeldungen::CRuntimeError(e);
+  } catch (CBranchStatementError& e) {
+    if (!IsBranchLevel(rule, context)) AppendContext(e.text, result);
+    throw;
   } catch (NMeldungen::CSyntaxError& e) {
     if (e.code != kEndifMissingCode) AppendContext(e.text, result);
     throw NMeldungen::CSyntaxError(e);

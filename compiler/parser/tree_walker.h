@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/messages.h"
 #include "parser/grammar.h"
 #include "parser/program_object.h"
 
@@ -23,6 +24,18 @@ struct SWalkContext {
 // level gets " in >" + result text + "< " appended when that text is not
 // empty; NMeldungen::CSyntaxError 51 passes unchanged.
 std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context);
+
+// A syntax error of a statement inside an if branch that is to read as the
+// same statement reads at top level: it carries its own statement's context
+// when raised, and the levels of the branch and the if statements around it
+// add none. The levels outside the outermost if add theirs as usual.
+struct CBranchStatementError : NMeldungen::CSyntaxError {
+  using NMeldungen::CSyntaxError::CSyntaxError;
+};
+
+// " in >" + result + "< ", the context a level adds to a message; nothing
+// for an empty result.
+std::string StatementContext(const std::string& result);
 
 std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, int parentKind,
                             int parentIndex, bool asInput, bool notifyParent, bool notifyChild, int targetIndex,

@@ -76,6 +76,26 @@ TEST_F(Assignments, ConstantsCompiledAfterTheProgramCannotBeAssignedEither) {
   EXPECT_EQ(Symbol("KelcompVersion")->text, "KelcompVersion=2.312f32");
 }
 
+TEST_F(Assignments, PredefinedConstantsCannotBeSetInABranch) {
+  gCompilePhase = kPhasePredefined;
+  Compile("EIN=1b01");
+  Compile("AUS=0b01");
+  gCompilePhase = kPhaseUserProgram;
+  Compile("e = 1b01");
+  // The message is that of the assignment at top level: the branch and the
+  // if statements around it add no context.
+  std::string text;
+  EXPECT_EQ(CodeThrown<NMeldungen::CSyntaxError>(*this, "if e == 1b01 then r = 1 else { EIN = AUS } endif", &text),
+            24);
+  EXPECT_EQ(text, "Vordefinierte Variable kann nicht neu definiert werden in >EIN=AUS< ");
+  // A statement list around the if adds its context as at top level.
+  EXPECT_EQ(CodeThrown<NMeldungen::CSyntaxError>(*this, "s = 1; if e == 1b01 then EIN = AUS endif", &text), 24);
+  EXPECT_EQ(text, "Vordefinierte Variable kann nicht neu definiert werden in >EIN=AUS<  in >s=1;< ");
+  // Reading one in a branch, and the compiler's own statements, compile.
+  Compile("if e == 1b01 then r = EIN endif");
+  CompileStatementList({"if e == 1b01 then EIN = AUS endif"}, objects);
+}
+
 TEST_F(Assignments, ConstantValuesByVariableName) {
   Compile("b = 255u08");
   Compile("c = 7");
