@@ -24,6 +24,10 @@ struct SWalkContext {
 // empty; NMeldungen::CSyntaxError 51 passes unchanged.
 std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context);
 
+// The number of CompileTreeNode levels open now: how deep the walk stands,
+// macro calls compiled inside it included.
+int TreeWalkDepth();
+
 std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, int parentKind,
                             int parentIndex, bool asInput, bool notifyParent, bool notifyChild, int targetIndex,
                             bool recordOwner, int gateIndex);
