@@ -126,7 +126,7 @@ struct SGrammatik : sp::grammar<SGrammatik> {
                             sum);
       andExpression = comparison >> *(root_node_d[as_lower_d[str_p("and") | str_p("&&")]] >> comparison);
       // Memorised: tried at the same place by calls, brackets and the if
-      // rules below (see memo_parser.h), as are the if rules and blocks.
+      // rules below (see memo_parser.h), as are the if forms and blocks.
       // Expressions and the if forms are where the grammar nests: each opens
       // a level of the parse's depth (parse_depth.h); a block is part of the
       // level of its if.
@@ -213,6 +213,10 @@ const NKelcomp::SGrammatik& Grammar() {
   static const NKelcomp::SGrammatik grammar;
   return grammar;
 }
+
+// The parser's own level around the outermost bracket: the expression of
+// the statement.
+constexpr int kStatementNestingLevels = 1;
 
 // A level of nesting takes the parser about as much stack as this many
 // levels of the tree walk (measured on brackets, calls and ifs, with and

@@ -22,9 +22,6 @@ using ParseResult = boost::spirit::classic::tree_parse_info<const char*>;
 // - Nesting: brackets and calls inside each other, and ifs inside ifs (a
 //   brace block in an if is part of that if's level), at most this deep.
 constexpr int kMaxStatementNesting = 200;
-// The parser's own level around the outermost bracket: the expression of
-// the statement.
-constexpr int kStatementNestingLevels = 1;
 // - Chained operators: the operators that make a chain longer (a + b + c is
 //   a chain of two; so are three ";" after a statement), counted per
 //   expression, with those of an expression inside a bracket or a call added

@@ -29,12 +29,13 @@ inline std::uint64_t& CurrentParseNumber() {
 // work. A success is remembered with its length and end; its trees are kept
 // only when the same place is parsed a second time, so lines without repeated
 // tries pay no tree copies. Each parse of the subject is a frame of the
-// depth count, adding `Nesting` to the nesting. A success is
-// remembered with its chained operators, which a repeated try hands on as
-// the first one did.
+// parse's depth count (parse_depth.h) that adds `Nesting`; a success also
+// remembers the chained operators below it, which a repeated try hands on
+// to the rule around it as the first one did.
 template <typename ScannerT, typename SubjectT, ENesting Nesting>
-struct SMemoParser : boost::spirit::classic::unary<SubjectT,
-                                                   boost::spirit::classic::parser<SMemoParser<ScannerT, SubjectT, Nesting>>> {
+struct SMemoParser
+    : boost::spirit::classic::unary<SubjectT,
+                                    boost::spirit::classic::parser<SMemoParser<ScannerT, SubjectT, Nesting>>> {
   using Base =
       boost::spirit::classic::unary<SubjectT, boost::spirit::classic::parser<SMemoParser<ScannerT, SubjectT, Nesting>>>;
   using Iterator = typename ScannerT::iterator_t;
