@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver/section_map.h"
+#include "fuzz/fuzz_support.h"
 #include "kelcomp_run.h"
 #include "parser/compile_drivers.h"
 #include "parser/compile_state.h"
@@ -359,15 +360,7 @@ int CompileStatus(const std::string& line) {
   std::vector<std::string> lines = {"[Kelbox]", "a = 1", line};
   std::vector<SLineOrigin> origins;
   PhysicalLineLengths lengths;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    SLineOrigin origin;
-    origin.line = static_cast<int32_t>(i);
-    origin.file = "cfg.txt";
-    origin.lengthIndex = static_cast<int32_t>(i);
-    origin.lengthCount = 1;
-    origins.push_back(origin);
-    lengths.push_back(static_cast<uint32_t>(lines[i].size()));
-  }
+  fuzz_support::OneOriginPerLine(lines, origins, lengths);
   SplitSections(lines);
   ProgramObjectVector objects;
   const SSectionRange* section = FindSection(kSectionKelbox);
@@ -377,7 +370,7 @@ int CompileStatus(const std::string& line) {
   ClearSymbolTables();
   gSectionMap.clear();
   gSectionStartLines.clear();
-  for (SProgramObject* object : objects) delete object;
+  fuzz_support::DeleteObjects(objects);
   return status;
 }
 
