@@ -6,8 +6,11 @@
 #endif
 #include "parser/grammar.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <boost/spirit/include/classic_chset.hpp>
 #include <boost/spirit/include/classic_confix.hpp>
@@ -123,16 +126,20 @@ struct SGrammatik : sp::grammar<SGrammatik> {
                             sum);
       andExpression = comparison >> *(root_node_d[as_lower_d[str_p("and") | str_p("&&")]] >> comparison);
       // Memorised: tried at the same place by calls, brackets and the if
-      // rules below (see memo_parser.h), as are the if rules and blocks.
-      expression = Memo<ScannerT>(
+      // rules below (see memo_parser.h), as are the if forms and blocks.
+      // Expressions and the if forms are where the grammar nests: each opens
+      // a level of the parse's depth (parse_depth.h); a block is part of the
+      // level of its if.
+      expression = MemoExpression<ScannerT>(
           (andExpression >> *(root_node_d[as_lower_d[str_p("or") | str_p("xor") | str_p("||")]] >> andExpression)) -
           ifElseWithoutEndif - ifWithoutEndif);
       assignment = +(identifier | dollarName | underscoreName) >> root_node_d[ch_p('=')] >> expression >>
                    *comment;
       statement = *comment >>
-                  ((root_node_d[as_lower_d[str_p("if")]] >> expression >> as_lower_d[str_p("then")] >> block >>
-                    ((as_lower_d[str_p("else")] >> block >> as_lower_d[str_p("endif")]) |
-                     as_lower_d[str_p("endif")])) |
+                  (MemoIf<ScannerT>(root_node_d[as_lower_d[str_p("if")]] >> expression >>
+                                        as_lower_d[str_p("then")] >> block >>
+                                        ((as_lower_d[str_p("else")] >> block >> as_lower_d[str_p("endif")]) |
+                                         as_lower_d[str_p("endif")])) |
                    assignment | expression | ifElseWithoutEndif) >>
                   *comment;
       comment = comment_p("//") | (comment_p("/*", "*/") >> *ch_p(';'));
@@ -159,12 +166,12 @@ struct SGrammatik : sp::grammar<SGrammatik> {
                         no_node_d[ch_p('0')] >> no_node_d[ch_p('0')])];
       dottedQuad = lexeme_d[leaf_node_d[+digit_p >> ch_p('.') >> +digit_p >> ch_p('.') >> +digit_p >>
                                         ch_p('.') >> +digit_p]];
-      ifElseWithoutEndif = Memo<ScannerT>((root_node_d[as_lower_d[str_p("if")]] >> expression >>
-                                           no_node_d[as_lower_d[str_p("then")]] >> block >>
-                                           no_node_d[as_lower_d[str_p("else")]] >> block) |
+      ifElseWithoutEndif = Memo<ScannerT>(MemoIf<ScannerT>(root_node_d[as_lower_d[str_p("if")]] >> expression >>
+                                                               no_node_d[as_lower_d[str_p("then")]] >> block >>
+                                                               no_node_d[as_lower_d[str_p("else")]] >> block) |
                                           ifWithoutEndif);
-      ifWithoutEndif = Memo<ScannerT>(root_node_d[as_lower_d[str_p("if")]] >> expression >>
-                                      no_node_d[as_lower_d[str_p("then")]] >> block);
+      ifWithoutEndif = MemoIf<ScannerT>(root_node_d[as_lower_d[str_p("if")]] >> expression >>
+                                            no_node_d[as_lower_d[str_p("then")]] >> block);
       block = Memo<ScannerT>(confix_p(ch_p('{'), statementList, ch_p('}')) | statementList);
       shortHex = lexeme_d[leaf_node_d[str_p("0x") >> xdigit_p >> !xdigit_p]];
       typedHex = lexeme_d[leaf_node_d[str_p("0x") >> +xdigit_p >> ch_p('u') >> digit_p >> digit_p]];
@@ -183,64 +190,6 @@ struct SGrammatik : sp::grammar<SGrammatik> {
 }  // namespace NKelcomp
 
 namespace {
-
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-bool IsWordAt(const char* text, size_t at, size_t length, const char* word) {
-  if (at > 0 && IsNameChar(text[at - 1])) return false;
-  for (size_t i = 0; word[i] != '\0'; ++i) {
-    if (at + i >= length || std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
-  }
-  size_t end = at + std::strlen(word);
-  return end >= length || !IsNameChar(text[end]);
-}
-
-bool IsOperatorChar(char c) { return std::strchr("+-*/<>=!&|;", c) != nullptr; }
-
-// "and", "or" or "xor" as a word at `at`.
-bool IsOperatorWordAt(const char* text, size_t at, size_t length) {
-  switch (std::tolower(static_cast<unsigned char>(text[at]))) {
-    case 'a':
-      return IsWordAt(text, at, length, "and");
-    case 'o':
-      return IsWordAt(text, at, length, "or");
-    case 'x':
-      return IsWordAt(text, at, length, "xor");
-    default:
-      return false;
-  }
-}
-
-// Offset of the first place where the line becomes too deep for the parser
-// and the walker, or -1: a bracket, brace or "if" that opens a level beyond
-// kMaxStatementNesting, or the operator that goes beyond
-// kMaxStatementOperators (every operator adds a level to the tree). Quoted
-// texts and comments are not counted.
-long TooDeepAt(const char* text, size_t length) {
-  int depth = 0;
-  int operators = 0;
-  for (size_t i = 0; i < length; ++i) {
-    char c = text[i];
-    if (c == '"') {
-      const char* close = static_cast<const char*>(std::memchr(text + i + 1, '"', length - i - 1));
-      if (close == nullptr) return -1;
-      i = static_cast<size_t>(close - text);
-    } else if (c == '/' && i + 1 < length && text[i + 1] == '/') {
-      return -1;
-    } else if (c == '/' && i + 1 < length && text[i + 1] == '*') {
-      const char* close = std::strstr(text + i + 2, "*/");
-      if (close == nullptr) return -1;
-      i = static_cast<size_t>(close - text) + 1;
-    } else if (c == '(' || c == '{' || ((c == 'i' || c == 'I') && IsWordAt(text, i, length, "if"))) {
-      if (++depth > kMaxStatementNesting) return static_cast<long>(i);
-    } else if (c == ')' || c == '}' || ((c == 'e' || c == 'E') && IsWordAt(text, i, length, "endif"))) {
-      if (depth > 0) --depth;
-    } else if (IsOperatorChar(c) || IsOperatorWordAt(text, i, length)) {
-      if (++operators > kMaxStatementOperators) return static_cast<long>(i);
-    }
-  }
-  return -1;
-}
 
 // The skipper of the statement grammar: a whole run of blanks (isspace in the
 // C locale) in one step. Skipping blank by blank builds and drops a tree node
@@ -265,35 +214,85 @@ const NKelcomp::SGrammatik& Grammar() {
   return grammar;
 }
 
+// The parser's own level around the outermost bracket: the expression of
+// the statement.
+constexpr int kStatementNestingLevels = 1;
+
+// A level of nesting takes the parser about as much stack as this many
+// levels of the tree walk (measured on brackets, calls and ifs, with and
+// without sanitizers).
+constexpr int kWalkLevelsPerNesting = 8;
+
+// The bounds of one parse, active while it runs. A line parsed inside the
+// walk of another (a macro call's lines) gets what is left of the tree depth:
+// its parse runs on top of the walk's levels, and its tree is walked below
+// them.
+class CBoundedParse {
+ public:
+  CBoundedParse(const char* line, int depthInUse) : saved_(NKelcomp::ActiveParseDepth()), depthInUse_(depthInUse) {
+    const int room = std::max(0, kMaxStatementTreeDepth - depthInUse);
+    depth_.line = line;
+    depth_.maxNesting = kStatementNestingLevels + std::min(kMaxStatementNesting, room / kWalkLevelsPerNesting);
+    depth_.maxChained = std::min(kMaxStatementOperators, room);
+    depth_.frames.emplace_back();
+    NKelcomp::ActiveParseDepth() = &depth_;
+  }
+  ~CBoundedParse() { NKelcomp::ActiveParseDepth() = saved_; }
+  CBoundedParse(const CBoundedParse&) = delete;
+  CBoundedParse& operator=(const CBoundedParse&) = delete;
+
+  // Whether the trees, walked below `depthInUse` levels, stay within
+  // kMaxStatementTreeDepth. Counted without recursion.
+  template <typename Container>
+  bool Fits(const Container& trees) const {
+    using Node = typename Container::value_type;
+    std::vector<std::pair<const Node*, int>> open;
+    for (const Node& tree : trees) open.emplace_back(&tree, depthInUse_ + 1);
+    while (!open.empty()) {
+      const auto [node, level] = open.back();
+      open.pop_back();
+      if (level > kMaxStatementTreeDepth) return false;
+      for (const Node& child : node->children) open.emplace_back(&child, level + 1);
+    }
+    return true;
+  }
+
+ private:
+  NKelcomp::SParseDepth depth_;
+  NKelcomp::SParseDepth* saved_;
+  int depthInUse_;
+};
+
 }  // namespace
 
-ParseResult ParseStatementLine(const char* text) {
-  size_t length = std::strlen(text);
-  long deep = TooDeepAt(text, length);
-  if (deep >= 0) {
+ParseResult ParseStatementLine(const char* text, int depthInUse) {
+  const size_t length = std::strlen(text);
+  ++NKelcomp::CurrentParseNumber();
+  const CBoundedParse bounds(text, depthInUse);
+  ParseResult result = NKelcomp::AstParse<boost::spirit::classic::node_val_data_factory<boost::spirit::classic::nil_t>>(
+      text, text + length, Grammar(), SBlankRun());
+  if (!bounds.Fits(result.trees)) {
     ParseResult refused;
-    refused.stop = text + deep;
+    refused.stop = text;
     refused.match = false;
     refused.full = false;
     refused.length = 0;
     return refused;
   }
-  ++NKelcomp::CurrentParseNumber();
-  ParseResult result = NKelcomp::AstParse<boost::spirit::classic::node_val_data_factory<boost::spirit::classic::nil_t>>(
-      text, text + length, Grammar(), SBlankRun());
   // The parser leaves blanks after the last token unconsumed.
   while (*result.stop != '\0' && std::isspace(static_cast<unsigned char>(*result.stop))) ++result.stop;
   result.full = result.match && *result.stop == '\0';
   return result;
 }
 
-std::vector<PositionTreeNode> ParseStatementPositions(const char* text) {
+std::vector<PositionTreeNode> ParseStatementPositions(const char* text, int depthInUse) {
   const size_t length = std::strlen(text);
-  if (TooDeepAt(text, length) >= 0) return {};
   namespace sp = boost::spirit::classic;
+  ++NKelcomp::CurrentParseNumber();
+  const CBoundedParse bounds(text, depthInUse);
   auto result = NKelcomp::AstParse<sp::node_iter_data_factory<sp::nil_t>>(text, text + length, Grammar(), sp::space_p);
   const char* stop = result.stop;
   while (*stop != '\0' && std::isspace(static_cast<unsigned char>(*stop))) ++stop;
-  if (!result.match || *stop != '\0') return {};
+  if (!result.match || *stop != '\0' || !bounds.Fits(result.trees)) return {};
   return std::move(result.trees);
 }

@@ -7,6 +7,7 @@
 #include "parser/compile_drivers.h"
 #include "parser/compile_state.h"
 #include "parser/macro_call_text.h"
+#include "parser/tree_walker.h"
 #include "preproc/macro_call_lines.h"
 #include "preproc/macro_log_files.h"
 
@@ -44,7 +45,8 @@ void CompileMacroCall(const ParseTreeNode& node, ProgramObjectVector& objects, c
   gCompilePhase = kPhaseMacroFunction;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    const ParseResult parsed = ParseStatementLine(line);
+    // The line's tree is walked below the levels of the calling statement.
+    const ParseResult parsed = ParseStatementLine(line, TreeWalkDepth());
     AddExpandedFunction(line);
     if (!parsed.full) {
       throw NMeldungen::CSyntaxError(

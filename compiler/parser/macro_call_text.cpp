@@ -8,6 +8,7 @@
 
 #include "parser/compile_drivers.h"
 #include "parser/expression_text.h"
+#include "parser/tree_walker.h"
 
 namespace {
 
@@ -99,7 +100,11 @@ std::string CallAsWritten(const ParseTreeNode& node) {
   if (statement.text == nullptr || statement.root == nullptr) return {};
   std::vector<size_t> path;
   if (!FindPath(*statement.root, &node, path)) return {};
-  const std::vector<PositionTreeNode> trees = ParseStatementPositions(statement.text);
+  // Parsed again with the bounds of its first parse: its root was walked
+  // one level below the levels then in use, and the walk now stands at the
+  // call, `path` further down.
+  const int depthInUse = std::max(0, TreeWalkDepth() - static_cast<int>(path.size()) - 1);
+  const std::vector<PositionTreeNode> trees = ParseStatementPositions(statement.text, depthInUse);
   if (trees.empty()) return {};
   const PositionTreeNode* at = &trees.front();
   for (size_t index : path) {

@@ -22,13 +22,27 @@ bool IsBlankText(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
+int gWalkDepth = 0;
+
+// One level of the walk, left again however its node's compile ends.
+class CWalkLevel {
+ public:
+  CWalkLevel() { ++gWalkDepth; }
+  ~CWalkLevel() { --gWalkDepth; }
+  CWalkLevel(const CWalkLevel&) = delete;
+  CWalkLevel& operator=(const CWalkLevel&) = delete;
+};
+
 }  // namespace
 
 std::string StatementContext(const std::string& result) {
   return result.empty() ? std::string() : " in >" + result + "< ";
 }
 
+int TreeWalkDepth() { return gWalkDepth; }
+
 std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context) {
+  const CWalkLevel level;
   std::string result = NodeText(node);
   const int rule = NodeRule(node);
   if (rule == kRuleNone) {

@@ -37,6 +37,10 @@ struct CBranchStatementError : NMeldungen::CSyntaxError {
 // for an empty result.
 std::string StatementContext(const std::string& result);
 
+// The number of CompileTreeNode levels open now: how deep the walk stands,
+// macro calls compiled inside it included.
+int TreeWalkDepth();
+
 std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, int parentKind,
                             int parentIndex, bool asInput, bool notifyParent, bool notifyChild, int targetIndex,
                             bool recordOwner, int gateIndex);

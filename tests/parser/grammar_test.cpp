@@ -141,23 +141,65 @@ TEST(Grammar, DeepNestingIsRefusedNotOverflowed) {
   EXPECT_TRUE(ParseStatementLine(prefix + Nested("(", "1", ")", kMaxStatementNesting)).full);
   EXPECT_TRUE(ParseStatementLine(prefix + Nested("f(", "1", ")", kMaxStatementNesting)).full);
   EXPECT_TRUE(ParseStatementLine(Nested("if a then ", "b = 1", " endif", kMaxStatementNesting)).full);
+  EXPECT_TRUE(ParseStatementLine(Nested("if a then { ", "b = 1", " } endif", kMaxStatementNesting)).full);
 
+  // Refused at the bracket, call bracket or "if" that opens one level more.
   std::string parens = prefix + Nested("(", "1", ")", 100000);
   ParseResult r = ParseStatementLine(parens);
   EXPECT_FALSE(r.match);
   EXPECT_FALSE(r.full);
+  EXPECT_EQ(r.length, 0u);
   EXPECT_EQ(r.stop - parens.c_str(), static_cast<long>(prefix.size()) + kMaxStatementNesting);
-  EXPECT_FALSE(ParseStatementLine(Nested("if a then ", "b = 1", " endif", 100000)).full);
+  const std::string calls = prefix + Nested("f(", "1", ")", kMaxStatementNesting + 1);
+  r = ParseStatementLine(calls);
+  EXPECT_FALSE(r.full);
+  EXPECT_EQ(r.stop - calls.c_str(), static_cast<long>(prefix.size()) + 2 * kMaxStatementNesting + 1);
+  const std::string ifs = Nested("if a then ", "b = 1", " endif", 100000);
+  r = ParseStatementLine(ifs);
+  EXPECT_FALSE(r.full);
+  EXPECT_EQ(r.stop - ifs.c_str(), 10L * kMaxStatementNesting);
   EXPECT_FALSE(ParseStatementLine(prefix + Nested("{", "", "}", 100000)).full);
 
-  // A flat chain of operators is a deep tree too.
+  // A chain of operators is a deep tree: a + b + c is a chain of two.
   std::string chain = "x = 1";
-  for (int i = 0; i < 100000; ++i) chain += "+1";
+  for (int i = 0; i <= kMaxStatementOperators; ++i) chain += "+1";
+  EXPECT_TRUE(ParseStatementLine(chain).full);
+  chain += "+1";
   r = ParseStatementLine(chain);
   EXPECT_FALSE(r.full);
-  EXPECT_EQ(r.stop - chain.c_str(), 5 + 2 * (kMaxStatementOperators - 1));  // "=" counts too
+  EXPECT_EQ(r.stop, chain.c_str() + chain.size());  // after the operand that chains one too many
+  std::string semicolons = "a = 1" + std::string(kMaxStatementOperators + 1, ';');
+  EXPECT_TRUE(ParseStatementLine(semicolons).full);
+  EXPECT_FALSE(ParseStatementLine(semicolons + ";").full);
   EXPECT_FALSE(ParseStatementLine("a = 1" + std::string(100000, ';')).full);
+  // Chains inside brackets add to the chain around them ...
+  const std::string half = Nested("1+", "1", "", kMaxStatementOperators / 2 + 1);
+  EXPECT_TRUE(ParseStatementLine(prefix + "(" + half + ") + 1").full);
+  EXPECT_FALSE(ParseStatementLine(prefix + "(" + half + ") + " + half).full);
+  // ... but not chains of other arguments, or of other statements.
+  EXPECT_TRUE(ParseStatementLine(prefix + "max(" + half + ", " + half + ", " + half + ")").full);
+  EXPECT_TRUE(ParseStatementLine("{ a = " + half + "; b = " + half + "; c = " + half + " }").full);
 
-  // Brackets inside quoted texts and comments do not count.
+  // Brackets and operators inside texts, quoted texts, addresses and comments
+  // do not count.
   EXPECT_TRUE(ParseStatementLine("x = \"" + std::string(1000, '(') + "\" // " + std::string(1000, '(')).full);
+  EXPECT_TRUE(ParseStatementLine("x = $" + std::string(1000, '(') + "$ /* " + std::string(1000, '(') + " */").full);
+  std::string addresses = "x = max('1/2/3'u08";
+  for (int i = 0; i < 1000; ++i) addresses += ", '1/2/3'u08";
+  EXPECT_TRUE(ParseStatementLine(addresses + ")").full);
+  // Where the grammar reads them, they do.
+  EXPECT_FALSE(ParseStatementLine("x = $//$; y = " + Nested("(", "1", ")", 100000)).full);
+  EXPECT_FALSE(ParseStatementLine("x = 5 //* c */ " + Nested("(", "1", ")", 100000)).full);
+  EXPECT_FALSE(ParseStatementLine("$a = " + Nested("(", "1", ")", 100000) + "$").full);
+}
+
+TEST(Grammar, LinesInsideAWalkGetWhatIsLeft) {
+  const std::string line = "x = " + Nested("f(", "1", ")", 100);
+  EXPECT_TRUE(ParseStatementLine(line, 0).full);
+  EXPECT_TRUE(ParseStatementLine(line, kMaxStatementTreeDepth - 8 * 100).full);
+  EXPECT_FALSE(ParseStatementLine(line, kMaxStatementTreeDepth - 8 * 99).full);
+  EXPECT_FALSE(ParseStatementLine("x = 1", kMaxStatementTreeDepth).full);
+  EXPECT_TRUE(ParseStatementLine("x = 1", kMaxStatementTreeDepth - 2).full);
+  EXPECT_TRUE(ParseStatementPositions(line.c_str(), kMaxStatementTreeDepth - 8 * 100).size() == 1);
+  EXPECT_TRUE(ParseStatementPositions(line.c_str(), kMaxStatementTreeDepth - 8 * 99).empty());
 }

@@ -1,0 +1,406 @@
+// The depth bounds of a statement line are those of the grammar's own
+// reading: brackets, operators, "if" and comment marks inside texts, quoted
+// texts and addresses never count, nor do the operators of separate
+// statements or arguments; and no line, however deep, crashes the compiler.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/section_map.h"
+#include "fuzz/fuzz_support.h"
+#include "kelcomp_run.h"
+#include "parser/compile_drivers.h"
+#include "parser/compile_state.h"
+#include "parser/grammar.h"
+#include "parser/symbol_tables.h"
+#include "walker_test_support.h"
+
+namespace {
+
+std::string Repeat(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+std::string Nested(const std::string& open, const std::string& inner, const std::string& close, int count) {
+  return Repeat(open, count) + inner + Repeat(close, count);
+}
+
+// ---------------------------------------------------------------------------
+// The issue's examples, each run by the built kelcomp in a directory of its
+// own, with the exact exit status.
+
+struct SFile {
+  std::string name;
+  std::string text;
+};
+
+struct SProgramCase {
+  const char* what;
+  std::vector<SFile> files;  // the first is the configuration
+  int status;
+};
+
+std::string Program(const std::string& body) { return "[Kelbox]\n" + body + "\n[Output]\nprog.txt\n"; }
+
+std::vector<SProgramCase> ProgramCases() {
+  std::string addresses = "'1/2/3'u08";
+  for (int i = 1; i < 501; ++i) addresses += ",'1/2/3'u08";
+  std::string assignments;
+  for (int i = 0; i < 341; ++i) assignments += (i == 0 ? "" : "; ") + ("b" + std::to_string(i)) + " = a + 1";
+  const std::string label = "$" + std::string(31, '(') + "$";
+  std::string page = "[Kelbox]\na = 1\n[WebServer]\npage(1) [$EG$, $A$]\n";
+  for (int i = 1; i <= 7; ++i) page += "plink(" + std::to_string(i) + ") [INFO] [2] " + label + "\n";
+  page += "[Output]\nprog.txt\n";
+  // 32 macro calls inside each other, each 190 calls deep: more than the
+  // walk may hold below one statement.
+  std::string library;
+  for (int i = 1; i <= 32; ++i) {
+    const std::string inner = i < 32 ? "N" + std::to_string(i + 1) + "(v)" : "v+1";
+    library += ":begin N" + std::to_string(i) + "(v)\n:return " + Nested("abs(", inner, ")", 190) + "\n:end\n";
+  }
+  const std::string deep = Nested("(", "1", ")", 20000);
+  return {
+      {"a text holding 201 brackets", {{"cfg.txt", Program("t = $" + std::string(201, '(') + "$")}}, 0},
+      {"a text holding 1,300 operators", {{"cfg.txt", Program("t = $" + std::string(1300, '+') + "$")}}, 0},
+      {"max of 501 addresses", {{"cfg.txt", Program("x = max(" + addresses + ")")}}, 0},
+      {"a block of 341 assignments", {{"cfg.txt", Program("a = 1\n{ " + assignments + " }")}}, 0},
+      {"a line comment mark in a text, then 20,000 brackets",
+       {{"cfg.txt", Program("x = $//$; y = " + deep)}},
+       4},
+      {"a division by a commented bracket 20,000 deep", {{"cfg.txt", Program("x = 5 //* c */ " + deep)}}, 4},
+      {"a dollar name assigned 20,000 brackets", {{"cfg.txt", Program("$a = " + deep + " + $t$")}}, 4},
+      {"a chain of 2,000 operators", {{"cfg.txt", Program("x = 1" + Repeat(" + 1", 2000))}}, 4},
+      {"a page of seven plink labels of 31 brackets", {{"c.cfg", page}}, 0},
+      {"macro calls nested deeper than the walk may go",
+       {{"cfg.txt", "[MacroLibs]\nlib.txt\n[Kelbox]\na = 3u08\nx = N1(a)\n[Output]\nprog.txt\n"},
+        {"lib.txt", library}},
+       6},
+  };
+}
+
+TEST(StatementDepth, ExamplesCompileOrGetTheirUserError) {
+  for (const SProgramCase& c : ProgramCases()) {
+    const std::string dir = kelcomp_run::MakeWorkDirectory("statement_depth_");
+    ASSERT_FALSE(dir.empty());
+    for (const SFile& file : c.files) std::ofstream(dir + "/" + file.name, std::ios::binary) << file.text;
+    EXPECT_EQ(kelcomp_run::RunKelcomp(dir, "--config " + c.files.front().name), c.status) << c.what;
+    const std::string out = kelcomp_run::ReadFile(dir + "/out.txt");
+    if (c.status == 4) {
+      EXPECT_NE(out.find("STOP Parser --> "), std::string::npos) << c.what;
+    }
+    if (c.status == 6) {
+      EXPECT_NE(out.find("Makro genieriert ung\xFCltigen Code"), std::string::npos) << c.what;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Property: random lines that the grammar accepts, mixing every literal form
+// and comments with deep nesting and long chains. Each parses whole exactly
+// when its nesting and its chained operators are within the bounds, and
+// compiles to a status below 100 without a crash.
+
+// A generated piece of a line, with what the parser counts for it.
+struct SPiece {
+  std::string text;
+  int nesting = 0;  // brackets, calls and ifs around its deepest point
+  int chained = 0;  // chained operators on its deepest path
+  bool number = false;
+};
+
+class CLineMaker {
+ public:
+  explicit CLineMaker(unsigned seed) : random_(seed) {}
+
+  SPiece Line() {
+    longChainLeft_ = OneIn(3);
+    // Mostly around the bounds, now and then far beyond them.
+    SPiece line = OneIn(10)  ? FarTooDeep(kMaxStatementNesting + Below(30000))
+                  : OneIn(2) ? Statement(Below(40))
+                             : Statement(kMaxStatementNesting - 50 + Below(110));
+    if (OneIn(3)) {
+      const SPiece second = Statement(Below(4));
+      const bool braces = OneIn(2);
+      line.text = (braces ? "{ " : "") + line.text + "; " + second.text + (braces ? " }" : "");
+      Merge(line, second);
+    }
+    if (OneIn(4)) line.text += " // " + Junk("", 12);
+    return line;
+  }
+
+ private:
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  bool OneIn(int n) { return Below(n) == 0; }
+
+  static void Merge(SPiece& into, const SPiece& other) {
+    into.nesting = std::max(into.nesting, other.nesting);
+    into.chained = std::max(into.chained, other.chained);
+  }
+
+  // Characters and words that mean something outside a literal, without
+  // those in `forbidden`.
+  std::string Junk(const std::string& forbidden, int pieces) {
+    static const char* const kPieces[] = {"(",  ")",    "((((", "{",    "}",  "/",  "*",      ";", "'", ",",
+                                          "=",  "+",    " ",    "if ",  "endif", "//", "/*", "*/", "\"", "$",
+                                          "a",  "1/2/3", "then", "and", "-",  "!",  "1.2.3", "%"};
+    std::string out;
+    const int count = OneIn(40) ? Below(400) : Below(pieces);
+    for (int i = 0; i < count; ++i) {
+      const std::string piece = kPieces[Below(sizeof kPieces / sizeof *kPieces)];
+      if (piece.find_first_of(forbidden) == std::string::npos) out += piece;
+    }
+    return out;
+  }
+
+  std::string BlockComment() {
+    std::string inside = Junk("", 10);
+    for (size_t at = inside.find("*/"); at != std::string::npos; at = inside.find("*/")) inside.insert(at + 1, " ");
+    return "/* " + inside + " */";
+  }
+
+  SPiece Literal() {
+    SPiece literal;
+    switch (Below(6)) {
+      case 0:
+        literal.text = "$" + Junk("$", 8) + "$" + (OneIn(4) ? "c14" : "");
+        break;
+      case 1:
+        literal.text = "\"" + Junk("\"", 8) + "\"" + (OneIn(3) ? "c14" : "");
+        break;
+      case 2: {
+        static const char* const kAddresses[] = {"'1/2/3'u08", "''1/2/3''b01", "'31/7/255'u16"};
+        literal.text = kAddresses[Below(3)];
+        break;
+      }
+      case 3: {
+        static const char* const kNumbers[] = {"1", "0x1f", "2u08", "1.5f32", "7%"};
+        literal.text = kNumbers[Below(5)];
+        literal.number = true;
+        break;
+      }
+      default:
+        literal.text = "a";
+    }
+    return literal;
+  }
+
+  // A short literal, of every form.
+  SPiece Short() {
+    static const char* const kShort[] = {"1", "a", "'1/2/3'u08", "$)$", "$//$", "\"/*\"", "\"(\"c14"};
+    return {kShort[Below(7)], 0, 0, false};
+  }
+
+  // A literal, or a few literals and operators in a bracket, a call or
+  // behind a prefix operator; with a comment in front now and then.
+  SPiece Operand(bool plain) {
+    if (!OneIn(4)) return Short();
+    if (plain || !OneIn(8)) return Commented(Literal());
+    return Commented(Wrapped(Chain(nullptr, true)));
+  }
+
+  SPiece Commented(SPiece operand) {
+    // A comment in front of an operand is the grammar's; one in front of a
+    // prefix operator is not (it belongs after the operator).
+    if (OneIn(4) && operand.text[0] != '-' && operand.text[0] != '!') {
+      operand.text = BlockComment() + " " + operand.text;
+      operand.number = false;
+    }
+    return operand;
+  }
+
+  // `inner` one level down: in a bracket, a call or behind a prefix operator.
+  SPiece Wrapped(const SPiece& inner) {
+    SPiece operand{"", inner.nesting + 1, inner.chained, false};
+    switch (Below(5)) {
+      case 0:
+        operand.text = "(" + inner.text + ")";
+        break;
+      case 1:
+        operand.text = "abs(" + inner.text + ")";
+        break;
+      case 2:
+        operand.text = OneIn(2) ? "max(" + inner.text + ", " + Literal().text + ")"
+                                : "max(" + Literal().text + ", " + inner.text + ")";
+        break;
+      default:
+        operand.text = std::string(OneIn(2) ? "-" : "!") + (OneIn(3) ? BlockComment() : "") + "(" + inner.text + ")";
+    }
+    return operand;
+  }
+
+  // Operands joined by one operator, `spine` among them if given: a chain of
+  // one less than the operators. `plain`: a few literals only.
+  SPiece Chain(const SPiece* spine, bool plain) {
+    static const char* const kOperators[] = {"+", "-", "*", "/", "==", "<", "and", "or"};
+    const std::string op = kOperators[Below(8)];
+    // One chain of a line may be long.
+    const bool longChain = !plain && longChainLeft_ && OneIn(8);
+    longChainLeft_ = longChainLeft_ && !longChain;
+    const int operators = longChain ? Below(kMaxStatementOperators + 300) : Below(plain ? 3 : 4);
+    const int at = Below(operators + 1);
+    SPiece expression;
+    SPiece previous;
+    for (int i = 0; i <= operators; ++i) {
+      const SPiece operand = spine != nullptr && i == at ? Commented(*spine)
+                             : longChain && !OneIn(20)  ? Short()
+                                                        : Operand(plain);
+      if (i > 0) {
+        // After a number, "/" and a comment may be written as one "//*":
+        // the grammar still reads a division.
+        const bool joined = op == "/" && previous.number && operand.text.rfind("/*", 0) == 0;
+        expression.text += joined ? " /" : " " + op + " ";
+      }
+      expression.text += operand.text;
+      Merge(expression, operand);
+      previous = operand;
+    }
+    expression.chained += std::max(0, operators - 1);
+    return expression;
+  }
+
+  // An expression `nesting` levels deep, built from the inside out.
+  SPiece Expression(int nesting) {
+    SPiece expression = Chain(nullptr, false);
+    for (int level = 0; level < nesting; ++level) {
+      const SPiece operand = Wrapped(expression);
+      expression = Chain(&operand, false);
+    }
+    return expression;
+  }
+
+  SPiece Assignment(int nesting) {
+    SPiece value = Expression(nesting);
+    value.text = (OneIn(3) ? "$d" : "x") + std::string(" = ") + value.text;
+    return value;
+  }
+
+  // `branch` inside an if: a level around its condition and its statements.
+  SPiece InIf(const SPiece& condition, const SPiece& branch) {
+    SPiece statement;
+    SPiece inside = branch;
+    switch (Below(3)) {
+      case 0:
+        statement.text = "if " + condition.text + " then " + branch.text + " endif";
+        break;
+      case 1: {
+        const SPiece other = Assignment(Below(3));
+        statement.text = "if " + condition.text + " then " + branch.text + " else " + other.text + " endif";
+        Merge(inside, other);
+        break;
+      }
+      default: {
+        const SPiece other = Assignment(Below(3));
+        statement.text = "IF " + condition.text + " Then { " + branch.text + "; " + other.text + " } ENDIF";
+        Merge(inside, other);
+      }
+    }
+    statement.nesting = 1 + std::max(condition.nesting, inside.nesting);
+    statement.chained = std::max(condition.chained, inside.chained);
+    return statement;
+  }
+
+  // A statement nested `nesting` levels deep, built in one pass: ifs, then
+  // brackets, calls and prefix operators, with literals beside them.
+  SPiece FarTooDeep(int nesting) {
+    const int ifs = Below(nesting + 1);
+    std::string open;
+    std::string close;  // backwards
+    int chained = 0;
+    for (int i = 0; i < ifs; ++i) {
+      open += "if " + Literal().text + " then ";
+      close += "fidne ";
+    }
+    open += "x = ";
+    for (int i = ifs; i < nesting; ++i) {
+      static const char* const kOpen[] = {"(", "abs(", "max(a, ", "-(", "!/* ( */("};
+      const int operators = OneIn(8) ? Below(3) : 0;
+      chained += std::max(0, operators - 1);
+      for (int k = 0; k < operators; ++k) open += Literal().text + " + ";
+      open += kOpen[Below(5)];
+      close += ")";
+    }
+    return {open + Literal().text + std::string(close.rbegin(), close.rend()), nesting, chained, false};
+  }
+
+  // A statement `nesting` levels deep: ifs around an assignment, or around
+  // an if whose condition goes the rest of the way.
+  SPiece Statement(int nesting) {
+    const int ifs = OneIn(2) ? Below(nesting + 1) : 0;
+    SPiece statement;
+    int wrapped = 0;
+    if (ifs > 0 && OneIn(3)) {
+      statement = InIf(Expression(nesting - ifs), Assignment(Below(3)));
+      wrapped = 1;
+    } else {
+      statement = Assignment(nesting - ifs);
+    }
+    for (; wrapped < ifs; ++wrapped) statement = InIf(Expression(Below(2)), statement);
+    return statement;
+  }
+
+  std::mt19937 random_;
+  bool longChainLeft_ = false;
+};
+
+// The line compiled as the [Kelbox] section after "a = 1": the exit status,
+// or -1 when the section compiled.
+int CompileStatus(const std::string& line) {
+  gSectionMap.clear();
+  gSectionStartLines.clear();
+  ClearSymbolTables();
+  gCompilePhase = kPhaseUserProgram;
+  std::vector<std::string> lines = {"[Kelbox]", "a = 1", line};
+  std::vector<SLineOrigin> origins;
+  PhysicalLineLengths lengths;
+  fuzz_support::OneOriginPerLine(lines, origins, lengths);
+  SplitSections(lines);
+  ProgramObjectVector objects;
+  const SSectionRange* section = FindSection(kSectionKelbox);
+  const int status = walker_test::RunUntilExit([&] {
+                       CompileProgramSection(lines, section->first, section->end, objects, origins, lengths);
+                     }).status;
+  ClearSymbolTables();
+  gSectionMap.clear();
+  gSectionStartLines.clear();
+  fuzz_support::DeleteObjects(objects);
+  return status;
+}
+
+TEST(StatementDepth, GeneratedLinesParseWithinTheBoundsAndNeverCrash) {
+  CLineMaker maker(20240537);
+  int refused = 0;
+  int accepted = 0;
+  for (int i = 0; i < 250; ++i) {
+    const SPiece line = maker.Line();
+    const bool within = line.nesting <= kMaxStatementNesting && line.chained <= kMaxStatementOperators;
+    const ParseResult parsed = ParseStatementLine(line.text);
+    ASSERT_EQ(parsed.full, within) << "nesting " << line.nesting << ", chained " << line.chained << ": "
+                                   << line.text.substr(0, 2000);
+    if (!within) {
+      ++refused;
+      EXPECT_EQ(parsed.length, 0u) << line.text.substr(0, 2000);
+      EXPECT_TRUE(parsed.stop >= line.text.c_str() && parsed.stop <= line.text.c_str() + line.text.size());
+      if (line.text.size() > 100000) continue;  // refused at once; nothing more to learn from compiling it
+    } else {
+      ++accepted;
+    }
+    const int status = CompileStatus(line.text);
+    EXPECT_LT(status, 100) << line.text.substr(0, 2000);
+    if (!within) {
+      EXPECT_EQ(status, 4) << line.text.substr(0, 2000);
+    }
+  }
+  // The generator reaches both sides of the bounds.
+  EXPECT_GT(refused, 40);
+  EXPECT_GT(accepted, 100);
+}
+
+}  // namespace
