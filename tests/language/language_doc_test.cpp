@@ -156,7 +156,7 @@ TEST(LanguageDocument, ChecksSeeARemovedUnknownOrRepeatedRow) {
       {"| `RUNTER` | `1b01` | blinds |\n", "", DocumentedConstants, TableConstants, " missing:RUNTER"},
       {"| `ZU` |", "| `ZUE` |", DocumentedConstants, TableConstants, " missing:ZU unknown:ZUE"},
       {"| 108, 109, 115,", "| 108, 115,", DocumentedStatuses, TableStatuses, " missing:109"},
-      {"| 0 |", "| 19 |", DocumentedStatuses, TableStatuses, " missing:0 unknown:19"},
+      {"\n| 0 | compiled", "\n| 19 | compiled", DocumentedStatuses, TableStatuses, " missing:0 unknown:19"},
   };
   for (const auto& c : cases) {
     const size_t at = document.find(c.find);
