@@ -19,29 +19,26 @@ namespace {
 
 constexpr size_t kFirstMemory = 65536;
 
-bool WriteAllAt(int fd, const uint8_t* bytes, size_t length, off_t offset) {
+// Reads or writes all length bytes at offset, through short counts (call is
+// pread or pwrite).
+template <typename Call, typename Byte>
+bool WholeAt(Call call, int fd, Byte* bytes, size_t length, off_t offset) {
   while (length > 0) {
-    const ssize_t written = ::pwrite(fd, bytes, length, offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    length -= size_t(written);
-    offset += written;
+    const ssize_t done = call(fd, bytes, length, offset);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes += done;
+    length -= size_t(done);
+    offset += done;
   }
   return true;
 }
 
-bool ReadAllAt(int fd, uint8_t* bytes, size_t length, off_t offset) {
-  while (length > 0) {
-    const ssize_t got = ::pread(fd, bytes, length, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    bytes += got;
-    length -= size_t(got);
-    offset += got;
-  }
-  return true;
+bool WriteAllAt(int fd, const uint8_t* bytes, size_t length, off_t offset) {
+  return WholeAt(::pwrite, fd, bytes, length, offset);
 }
+
+bool ReadAllAt(int fd, uint8_t* bytes, size_t length, off_t offset) { return WholeAt(::pread, fd, bytes, length, offset); }
 
 // An unnamed file in folder, gone with its descriptor: O_TMPFILE where the
 // file system has it, else a unique name removed at once. -1 when neither.
@@ -77,6 +74,7 @@ bool MoveIntoMemory(SCollectedBlocks& blocks) {
 // Writes the collected bytes from offset from up to offset to into target,
 // at the same offsets.
 bool CopyToTarget(const SCollectedBlocks& blocks, int target, off_t from, off_t to) {
+  if (from >= to) return true;
   if (blocks.file < 0) return WriteAllAt(target, blocks.memory + from, size_t(to - from), from);
   uint8_t buffer[65536];
   while (from < to) {
