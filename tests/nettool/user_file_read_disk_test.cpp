@@ -41,17 +41,15 @@ KelnetRun RunInMountNamespace(const std::string& script, const std::vector<std::
   return RunProgram("/bin/sh", arguments, dir.path(), address, options);
 }
 
-// The settings that preload the file-calls library into kelnet, followed by
-// its own settings. The sanitizer runtime must then accept not to come first.
-std::vector<std::string> PreloadSettings(const std::vector<std::string>& settings) {
+// Appends to words the settings that preload the file-calls library into
+// kelnet, then the library's own settings. The sanitizer runtime must then
+// accept not to come first.
+void AddPreloadSettings(std::vector<std::string>& words, const std::vector<std::string>& settings) {
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  std::vector<std::string> all = {
-    "LD_PRELOAD=" KELNET_FILE_CALLS_SHIM,
-    std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") +
-        "verify_asan_link_order=0",
-  };
-  all.insert(all.end(), settings.begin(), settings.end());
-  return all;
+  words.push_back("LD_PRELOAD=" KELNET_FILE_CALLS_SHIM);
+  words.push_back(std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") +
+                  "verify_asan_link_order=0");
+  words.insert(words.end(), settings.begin(), settings.end());
 }
 
 // What the descriptors of a running process name.
@@ -114,9 +112,7 @@ TEST(UserFileReadDisk, FullDiskKeepsTheOldContentAndTheFreeSpace) {
     auto files = NewFiles(dir, newContent);
     FakeController fake(140, FileKelbox(files));
     std::vector<std::string> words = {fake.Address()};
-    for (const std::string& setting : PreloadSettings({std::string("KELNET_SHIM_FALLOCATE=") + c.fallocate})) {
-      words.push_back(setting);
-    }
+    AddPreloadSettings(words, {std::string("KELNET_SHIM_FALLOCATE=") + c.fallocate});
     KelnetRun run = RunInMountNamespace(script, words, dir, fake.Address());
     ASSERT_EQ(run.status, 0) << c.label << ": no tmpfs could be mounted in a mount namespace";
     EXPECT_EQ(ReadFile(dir.File("free_before")), std::to_string(c.freePages) + "\n") << c.label;
@@ -133,30 +129,34 @@ TEST(UserFileReadDisk, FullDiskKeepsTheOldContentAndTheFreeSpace) {
 }
 
 // A full or read-only /tmp: the blocks are collected where TMPDIR points,
-// and without TMPDIR another way; the transfer succeeds either way.
+// also where the file system makes no unnamed files, and without TMPDIR
+// another way; the transfer succeeds either way.
 TEST(UserFileReadDisk, TemporaryFolder) {
   struct Case {
     const char* label;
-    const char* tmp;  // "full" or "read-only"
-    bool tmpdir;      // TMPDIR names a folder with room
+    const char* tmp;      // "full" or "read-only"
+    bool tmpdir;          // TMPDIR names a folder with room
+    const char* tmpfile;  // the preloaded library's setting, "unsupported": no unnamed files
   } cases[] = {
-    {"full /tmp, TMPDIR", "full", true},
-    {"read-only /tmp, TMPDIR", "read-only", true},
-    {"full /tmp", "full", false},
-    {"read-only /tmp", "read-only", false},
+    {"full /tmp, TMPDIR", "full", true, ""},
+    {"read-only /tmp, TMPDIR", "read-only", true, ""},
+    {"full /tmp, TMPDIR without unnamed files", "full", true, "unsupported"},
+    {"full /tmp", "full", false, ""},
+    {"read-only /tmp", "read-only", false, ""},
   };
   // The test's folder, hidden by the new /tmp where it lies below it, is
   // shown again at its place.
   const std::string script =
       "set -e\n"
       "kelnet=$0 address=$1 dir=$2 tmp=$3 tmpdir=$4\n"
+      "shift 4\n"
       "mount -t tmpfs -o size=64k tmpfs /tmp\n"
       "mkdir -p \"$dir\"\n"
       "mount --no-canonicalize --bind /proc/self/cwd \"$dir\"\n"
       "if [ \"$tmp\" = full ]; then dd if=/dev/zero of=/tmp/filler bs=4096 2>/dev/null || true; fi\n"
       "if [ \"$tmp\" = read-only ]; then mount -o remount,ro /tmp; fi\n"
       "if [ -n \"$tmpdir\" ]; then export TMPDIR=\"$tmpdir\"; else unset TMPDIR; fi\n"
-      "exec \"$kelnet\" -R local.bin abcd \"$address\"\n";
+      "exec env \"$@\" \"$kelnet\" -R local.bin abcd \"$address\"\n";
   for (const Case& c : cases) {
     TempDir dir;
     const std::string room = dir.File("room");
@@ -174,8 +174,10 @@ TEST(UserFileReadDisk, TemporaryFolder) {
       return base(d, index);
     });
     WriteFile(dir.File("local.bin"), "old content");
-    KelnetRun run = RunInMountNamespace(script, {fake.Address(), dir.path(), c.tmp, c.tmpdir ? room : ""}, dir,
-                                        fake.Address(), [pid](pid_t started) { *pid = started; });
+    std::vector<std::string> words = {fake.Address(), dir.path(), c.tmp, c.tmpdir ? room : ""};
+    AddPreloadSettings(words, {std::string("KELNET_SHIM_TMPFILE=") + c.tmpfile});
+    KelnetRun run =
+        RunInMountNamespace(script, words, dir, fake.Address(), [pid](pid_t started) { *pid = started; });
     EXPECT_EQ(run.stdoutText, "") << c.label;
     EXPECT_EQ(run.status, 0) << c.label;
     EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kOk) << c.label;
@@ -183,7 +185,7 @@ TEST(UserFileReadDisk, TemporaryFolder) {
     EXPECT_EQ(Listing(dir), (std::vector<std::string>{"local.bin", "room"})) << c.label;
     EXPECT_TRUE(Listing(room).empty()) << c.label;
     if (c.tmpdir) {
-      // An unnamed file in TMPDIR holds the blocks.
+      // A file in TMPDIR that has no name (any more) holds the blocks.
       bool inRoom = false;
       for (const std::string& name : *openAtEnd) {
         inRoom = inRoom || (name.rfind(room + "/", 0) == 0 && name.find(" (deleted)") != std::string::npos);
@@ -206,11 +208,8 @@ TEST(UserFileReadDisk, StopSignalsWaitForTheWholeContent) {
     RunOptions options;
     // No core file; the settings through env.
     options.prefix = {"/bin/sh", "-c", "ulimit -c 0; exec env \"$@\"", "sh"};
-    for (const std::string& setting :
-         PreloadSettings({"KELNET_SHIM_SLOW=" + dir.File("local.bin"), "KELNET_SHIM_MARK=" + dir.File("written")})) {
-      options.prefix.push_back(setting);
-    }
     const std::string mark = dir.File("written");
+    AddPreloadSettings(options.prefix, {"KELNET_SHIM_SLOW=" + dir.File("local.bin"), "KELNET_SHIM_MARK=" + mark});
     options.started = [mark, signal](pid_t pid) {
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       while (!FileExists(mark) && std::chrono::steady_clock::now() < until) {

@@ -7,17 +7,22 @@
 // KELNET_SHIM_FALLOCATE=partial  fallocate reserves page by page and stops at
 //     the first page that does not fit, keeping the pages reserved before it,
 //     as ext4 does.
+// KELNET_SHIM_TMPFILE=unsupported  open with O_TMPFILE answers EOPNOTSUPP, as
+//     on file systems that cannot make unnamed files.
 // KELNET_SHIM_SLOW=FILE  every write into FILE waits 100 ms after it is done;
 //     the first one creates the file KELNET_SHIM_MARK names.
 //
 // Everything else goes to the next definition (the C library, or the
 // sanitizer's interceptor in front of it).
+// The shim defines open itself, which the fortified headers define inline.
+#undef _FORTIFY_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -31,9 +36,21 @@ Function Next(const char* name) {
   return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
-bool FallocateMode(const char* mode) {
-  const char* wanted = std::getenv("KELNET_SHIM_FALLOCATE");
-  return wanted != nullptr && std::strcmp(wanted, mode) == 0;
+bool Setting(const char* name, const char* value) {
+  const char* wanted = std::getenv(name);
+  return wanted != nullptr && std::strcmp(wanted, value) == 0;
+}
+
+bool FallocateMode(const char* mode) { return Setting("KELNET_SHIM_FALLOCATE", mode); }
+
+using OpenFunction = int (*)(const char*, int, ...);
+
+int Open(const char* name, const char* path, int flags, mode_t mode) {
+  if ((flags & O_TMPFILE) == O_TMPFILE && Setting("KELNET_SHIM_TMPFILE", "unsupported")) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return Next<OpenFunction>(name)(path, flags, mode);
 }
 
 using FallocateFunction = int (*)(int, int, off_t, off_t);
@@ -82,6 +99,22 @@ ssize_t Write(const char* name, int fd, Arguments... arguments) {
 }  // namespace
 
 extern "C" {
+
+int open(const char* path, int flags, ...) {
+  va_list more;
+  va_start(more, flags);
+  const mode_t mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(more, mode_t) : 0;
+  va_end(more);
+  return Open("open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list more;
+  va_start(more, flags);
+  const mode_t mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(more, mode_t) : 0;
+  va_end(more);
+  return Open("open64", path, flags, mode);
+}
 
 int fallocate(int fd, int mode, off_t offset, off_t length) {
   return Fallocate("fallocate", fd, mode, offset, length);
