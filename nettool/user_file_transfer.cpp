@@ -2,6 +2,7 @@
 // file of the Kelbox into a local file. Sequencing announcement, open request
 // with the Kelbox name, then numbered blocks of up to 1024 bytes, stop and
 // wait, at most 6 sends per packet.
+#include "collected_blocks.h"
 #include "command_table.h"
 #include "command_words.h"
 #include "kelnet.h"
@@ -32,9 +33,9 @@ struct STransfer {
   const char* address;         // the address word, for the messages
   std::FILE* file;             // -W: the local file
   int localFile;               // -R: the local file, opened before anything is sent; -1 when closed
-  std::FILE* collected;        // -R into a regular file: the blocks so far, in an unnamed temporary
-                               // file that vanishes with the process; nullptr when a pipe or
-                               // device receives the blocks as they arrive
+  bool collecting;             // -R into a regular file: the blocks are collected until the end;
+                               // false when a pipe or device receives them as they arrive
+  SCollectedBlocks collected;  // -R: the blocks so far, when collecting
   long long size;              // -W
   long long sent;              // -W: data bytes acknowledged
   unsigned sequence;           // 0 to 15
@@ -45,8 +46,8 @@ void CloseTransfer(SRunState& state, STransfer& transfer) {
   CloseSocket(state);
   if (transfer.file != nullptr) std::fclose(transfer.file);
   transfer.file = nullptr;
-  if (transfer.collected != nullptr) std::fclose(transfer.collected);
-  transfer.collected = nullptr;
+  if (transfer.collecting) ReleaseCollected(transfer.collected);
+  transfer.collecting = false;
   if (transfer.localFile >= 0) ::close(transfer.localFile);
   transfer.localFile = -1;
 }
@@ -78,9 +79,9 @@ bool OpenLocalFileForRead(STransfer& transfer) {
   if (transfer.localFile < 0) return false;
   struct stat status;
   if (::fstat(transfer.localFile, &status) != 0) return false;
-  if (!S_ISREG(status.st_mode)) return true;
-  transfer.collected = std::tmpfile();
-  return transfer.collected != nullptr;
+  transfer.collecting = S_ISREG(status.st_mode);
+  if (transfer.collecting) StartCollecting(transfer.collected);
+  return true;
 }
 
 bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
@@ -94,59 +95,22 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
   return true;
 }
 
-bool WriteAllAt(int fd, const uint8_t* bytes, size_t length, off_t offset) {
-  while (length > 0) {
-    const ssize_t written = ::pwrite(fd, bytes, length, offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    length -= size_t(written);
-    offset += written;
-  }
-  return true;
-}
-
 // -R: one block of data, collected or written to the pipe or device.
 bool StoreBlock(STransfer& transfer, const uint8_t* bytes, size_t length) {
-  if (transfer.collected != nullptr) return std::fwrite(bytes, 1, length, transfer.collected) == length;
+  if (transfer.collecting) return CollectBlock(transfer.collected, bytes, length);
   return WriteAll(transfer.localFile, bytes, length);
 }
 
-// Reserves the disk space for length bytes of the file without changing its
-// size or content. True as well where the file system cannot reserve space.
-bool ReserveSpace(int fd, off_t length) {
-  if (length == 0) return true;
-  for (;;) {
-    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0) return true;
-    if (errno != EINTR) return errno == EOPNOTSUPP || errno == ENOSYS;
-  }
-}
-
-// -R into a regular file, once the whole Kelbox file has arrived: the content
-// replaces the old one in place, which keeps the file's owner, permissions
-// and other hard links. The space is reserved first, so that a full disk is
-// found before any old byte is overwritten.
-bool PutContentInPlace(STransfer& transfer) {
-  if (std::fflush(transfer.collected) != 0) return false;
-  const off_t length = ::ftello(transfer.collected);
-  if (length < 0 || !ReserveSpace(transfer.localFile, length)) return false;
-  const int collected = ::fileno(transfer.collected);
-  uint8_t buffer[65536];
-  for (off_t offset = 0; offset < length;) {
-    const ssize_t got = ::pread(collected, buffer, sizeof buffer, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || !WriteAllAt(transfer.localFile, buffer, size_t(got), offset)) return false;
-    offset += got;
-  }
-  return ::ftruncate(transfer.localFile, length) == 0;
-}
-
-// -R complete: the content is put in place and the local file closed.
+// -R complete: the content is put in place and the local file closed. A
+// stop signal that comes meanwhile ends the run right after.
 [[noreturn]] void CompleteRead(SRunState& state, STransfer& transfer) {
   CloseSocket(state);
-  bool stored = transfer.collected == nullptr || PutContentInPlace(transfer);
+  sigset_t previous;
+  HoldStopSignals(previous);
+  bool stored = !transfer.collecting || PutCollectedInPlace(transfer.collected, transfer.localFile);
   stored = ::close(transfer.localFile) == 0 && stored;
   transfer.localFile = -1;
+  ReleaseStopSignals(previous);
   if (!stored) LocalFileFailed(state, transfer);
   EndTransfer(state, transfer, eTransferOk);
 }

@@ -21,83 +21,11 @@
 #include <vector>
 
 #include "fake_controller.h"
+#include "file_kelbox.h"
 
 using namespace kelnet_test;
 
 namespace {
-
-const std::string kOk = "Uebertragung Ok";
-const std::string kError = "Uebertragungsfehler";
-
-uint32_t WordOf(const Bytes& bytes) {
-  return bytes.size() < 4 ? 0 : uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-}
-
-std::string Pattern(size_t size) {
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i) bytes[i] = char(i * 7 % 251);
-  return bytes;
-}
-
-// The Kelbox side of a transfer: what was written, what is served, and the
-// status file as it stood when each datagram arrived.
-struct KelboxFiles {
-  std::string written;
-  std::string served;
-  size_t servedOffset = 0;
-  std::string statusPath;
-  std::vector<std::string> statusAtDatagram;
-};
-
-Script FileKelbox(std::shared_ptr<KelboxFiles> files) {
-  return [files](const Datagram& d, size_t) -> std::vector<Reply> {
-    files->statusAtDatagram.push_back(ReadFile(files->statusPath));
-    const uint32_t word = WordOf(d.bytes);
-    const uint32_t sequence = word & 0xF000u;
-    switch (word & ~0xF000u) {
-      case 0x00130000u: return {Word(0x80130000u)};
-      case 0x00140000u: return {Word(0x80140000u)};
-      case 0x40140000u: return {Word(0xC0140000u)};
-      case 0x00140001u: {
-        size_t length = size_t(d.bytes[4]) << 8 | d.bytes[5];
-        files->written.append(d.bytes.begin() + 8, d.bytes.begin() + 8 + long(length));
-        return {Word(0x80140002u | sequence)};
-      }
-      case 0x00140002u: return {Word(0x80140003u | sequence)};
-      case 0x40140001u: {
-        if (files->servedOffset >= files->served.size()) return {Word(0xC0140003u | sequence)};
-        std::string block = files->served.substr(files->servedOffset, 1024);
-        files->servedOffset += block.size();
-        Bytes reply = Word(0xC0140002u | sequence);
-        reply.push_back(uint8_t(block.size() >> 8));
-        reply.push_back(uint8_t(block.size()));
-        reply.push_back(0);
-        reply.push_back(0);
-        reply.insert(reply.end(), block.begin(), block.end());
-        reply.resize((reply.size() + 3) / 4 * 4, 0);
-        return {reply};
-      }
-    }
-    return {};
-  };
-}
-
-// The file Kelbox, except that datagrams whose word without its sequence
-// number is intercepted get these replies.
-Script Intercept(std::shared_ptr<KelboxFiles> files, uint32_t intercepted, std::vector<Reply> replies) {
-  Script base = FileKelbox(files);
-  return [base, intercepted, replies](const Datagram& d, size_t index) {
-    if ((WordOf(d.bytes) & ~0xF000u) == intercepted) return replies;
-    return base(d, index);
-  };
-}
-
-std::shared_ptr<KelboxFiles> NewFiles(const TempDir& dir, const std::string& served = {}) {
-  auto files = std::make_shared<KelboxFiles>();
-  files->statusPath = dir.File("kelnet.out");
-  files->served = served;
-  return files;
-}
 
 std::vector<std::string> Headers(const std::vector<Datagram>& received, size_t bytes) {
   std::vector<std::string> headers;
@@ -106,19 +34,6 @@ std::vector<std::string> Headers(const std::vector<Datagram>& received, size_t b
   }
   return headers;
 }
-
-// The names in dir other than kelnet.out and the captured output.
-std::vector<std::string> Listing(const std::string& path) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path)) {
-    std::string name = entry.path().filename().string();
-    if (name != "kelnet.out" && name != ".stdout") names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<std::string> Listing(const TempDir& dir) { return Listing(dir.path()); }
 
 TEST(UserFileWrite, OneFullBlock) {
   TempDir dir;
@@ -624,43 +539,6 @@ TEST(UserFileRead, StoppedTransfersKeepTheOldFile) {
       EXPECT_EQ(Listing(dir), std::vector<std::string>{"local.bin"}) << c.label;
     }
   }
-}
-
-// A full disk found while the content is put in place: the error exit, and
-// the old content stays. The small file system is a tmpfs mounted in a mount
-// namespace of the test's own (as root, or as root of a user namespace).
-TEST(UserFileRead, FullDiskKeepsTheOldContent) {
-  TempDir dir;
-  std::filesystem::create_directory(dir.File("small"));
-  const std::string mount = "mount -t tmpfs -o size=64k tmpfs small";
-  RunOptions options;
-  options.prefix = {"/usr/bin/unshare", "--mount", "--propagation", "private"};
-  if (::geteuid() != 0) options.prefix.insert(options.prefix.begin() + 1, "--map-root-user");
-  if (!FileExists(options.prefix[0]) ||
-      RunProgram("/bin/sh", {"-c", mount}, dir.path(), "127.0.0.125", options).status != 0) {
-    GTEST_SKIP() << "no tmpfs can be mounted here";
-  }
-  auto files = NewFiles(dir, Pattern(10000));  // three pages, two more than the old content holds
-  FakeController fake(125, FileKelbox(files));
-  // The old file takes one page, the filler the rest of the file system.
-  const std::string script = "set -e\n" + mount +
-                             "\n"
-                             "printf 'old content' > small/local.bin\n"
-                             "dd if=/dev/zero of=small/filler bs=4096 2>/dev/null || true\n"
-                             "set +e\n"
-                             "\"$0\" -R small/local.bin abcd \"$1\"\n"
-                             "echo $? > status\n"
-                             "cat small/local.bin > after.bin\n"
-                             "ls small > listing\n";
-  KelnetRun run = RunProgram("/bin/sh", {"-c", script, KELNET_BINARY, fake.Address()}, dir.path(), fake.Address(),
-                             options);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.stdoutText, "Fehler beim Oeffnen von small/local.bin!\n");
-  EXPECT_EQ(ReadFile(dir.File("status")), "255\n");
-  EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
-  EXPECT_EQ(ReadFile(dir.File("after.bin")), "old content");
-  EXPECT_EQ(ReadFile(dir.File("listing")), "filler\nlocal.bin\n");
-  EXPECT_EQ(fake.Received().size(), 2u + 10u + 1u);  // the whole file was read
 }
 
 // A named pipe with a reader gets the content and stays a pipe.

@@ -1,0 +1,44 @@
+// -R into a regular file: the blocks of the Kelbox file are collected aside
+// while they arrive and put into the local file only once the whole file has
+// arrived, so that a transfer that fails or is stopped leaves it as it was.
+#pragma once
+
+#include <signal.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace NKelnet {
+
+struct SCollectedBlocks {
+  int file;          // an unnamed temporary file holding the blocks; -1 when none
+  uint8_t* memory;   // the blocks in memory, where no temporary file takes them; nullptr when none
+  size_t length;     // bytes collected
+  size_t capacity;   // bytes memory has room for
+};
+
+// Starts collecting in an unnamed file in the folder TMPDIR names, else in
+// /tmp; where none can be made there, in memory. It always starts.
+void StartCollecting(SCollectedBlocks& blocks);
+
+// Appends one block. A temporary file that cannot take it (its file system is
+// full) hands what it holds over to memory. False only when memory runs out.
+bool CollectBlock(SCollectedBlocks& blocks, const uint8_t* bytes, size_t length);
+
+// Closes the temporary file and frees the memory.
+void ReleaseCollected(SCollectedBlocks& blocks);
+
+// Writes the collected content into target in place (its owner, permissions
+// and hard links stay) and cuts it to that length. False when the file system
+// cannot hold it; the old content and the free space are then as before,
+// provided the old file has no holes and the file system overwrites in place.
+bool PutCollectedInPlace(const SCollectedBlocks& blocks, int target);
+
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT wait while the content is put in place,
+// so that the file holds either the old or the whole new content; a signal
+// that came meanwhile acts when they are released. previous keeps the mask
+// they had.
+void HoldStopSignals(sigset_t& previous);
+void ReleaseStopSignals(const sigset_t& previous);
+
+}  // namespace NKelnet
