@@ -93,7 +93,9 @@ bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)
 bool WouldJoin(const char* left, char right, const std::set<const char*>& prefixMinus) {
   if (IsBlank(*left) || IsBlank(right)) return false;
   if (IsWordCharacter(*left) && IsWordCharacter(right)) return true;
-  if (*left == '-' && prefixMinus.count(left) != 0) return std::isdigit(static_cast<unsigned char>(right)) != 0 || right == '.';
+  if (*left == '-' && prefixMinus.count(left) != 0) {
+    return std::isdigit(static_cast<unsigned char>(right)) != 0 || right == '.';
+  }
   static const char* const kPairs[] = {"==", "!=", "<=", ">=", "=<", "=>", "&&", "||", "//", "/*", "*/"};
   for (const char* pair : kPairs) {
     if (*left == pair[0] && right == pair[1]) return true;

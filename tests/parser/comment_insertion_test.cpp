@@ -193,7 +193,8 @@ bool RunsTogether(const std::string& line, size_t at) {
   auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.'; };
   const char left = line[at - 1];
   const char right = line[at];
-  return (word(left) && word(right)) || (left == '-' && (std::isdigit(static_cast<unsigned char>(right)) != 0 || right == '.'));
+  const bool number = std::isdigit(static_cast<unsigned char>(right)) != 0 || right == '.';
+  return (word(left) && word(right)) || (left == '-' && number);
 }
 
 // Every place inside a macro-function call of the line that is neither
