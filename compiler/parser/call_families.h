@@ -23,8 +23,9 @@ bool IsTimedFunction(int kind);
 void CompileTimedArguments(const ParseTreeNode& node, ProgramObjectVector& objects, int callIndex, int kind,
                            const SWalkContext& context, std::string& text);
 
-// A call whose name is no built-in function (or is "input"): the call of a
-// macro function. Sets `text` to the call's result text.
+// A call whose name is no built-in function (or is "input", or spells an if
+// keyword): the call of a macro function. Sets `text` to the call's result
+// text. A name spelt like "if" is an unknown function, whatever macros exist.
 void CompileMacroCall(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
                       std::string& text);
 

@@ -28,8 +28,9 @@ constexpr int kWrongArgumentCountCode = 10;
 bool IsEventFunction(int kind) { return kind == 60 || kind == 137 || kind == 138 || kind == 139; }
 
 // The keywords of the if statement. A call spelt like one (If, IF, Then)
-// is never the built-in "if" of the function table: it is tried as a macro
-// call, as every name that is no built-in function.
+// is never the built-in "if" of the function table: it goes the way of every
+// name that is no built-in function (where one spelt like "if" is unknown
+// whatever the macro libraries define).
 bool IsStatementKeyword(const std::string& name) {
   return name == "if" || name == "then" || name == "else" || name == "endif";
 }

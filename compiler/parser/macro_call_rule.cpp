@@ -34,7 +34,9 @@ void CompileMacroCall(const ParseTreeNode& node, ProgramObjectVector& objects, c
   std::vector<std::string> lines;
   int valueIndex = -1;
   const SLineOrigin position{gCompileLine, gCompileFile};
-  if (!ExpandMacrosInLine(MacroCallText(node), lines, position, valueIndex)) {
+  // A call spelt like the if keyword (If, IF) is no macro call either: a
+  // macro of that name never expands. Then, Else and Endif may be macros.
+  if (text == "if" || !ExpandMacrosInLine(MacroCallText(node), lines, position, valueIndex)) {
     throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Funktion unbekannt"), kExitUnknownFunction);
   }
   // `text` holds the call's name in lower case.

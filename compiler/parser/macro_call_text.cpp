@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -71,25 +72,61 @@ const char* PastClosingParenthesis(const char* open, const std::vector<TextRange
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// The text from `begin` to `end` without the comments in it and the blanks
-// around them: the program is the one without them. Where a comment stood
-// between two tokens, one blank keeps them apart (-/* c */5 is no literal -5,
-// a/* c */and b no name aand), except next to "(", "," and ")", which no
-// token can be glued to.
-std::string WithoutComments(const char* begin, const char* end, const std::vector<TextRange>& comments) {
+// The places of the prefix "-" operators (rule 7) below `node`: a digit
+// after one of them would make a signed literal of the two.
+void CollectPrefixMinus(const PositionTreeNode& node, std::set<const char*>& places) {
+  const char* begin = node.value.begin();
+  if (static_cast<int>(node.value.id().to_long()) == kRuleUnary && node.value.end() - begin == 1 && *begin == '-') {
+    places.insert(begin);
+  }
+  for (const PositionTreeNode& child : node.children) CollectPrefixMinus(child, places);
+}
+
+// Characters of names, keywords and literals: two of them side by side
+// belong to one token.
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.'; }
+
+// Whether the character at `left` and `right`, written side by side, would
+// be read as one token where the grammar read two: a name or literal
+// running on (a b, 1 and), a longer operator or a comment (= =, < =, & &,
+// / *), or a prefix "-" that would sign a number (- 5).
+bool WouldJoin(const char* left, char right, const std::set<const char*>& prefixMinus) {
+  if (IsBlank(*left) || IsBlank(right)) return false;
+  if (IsWordCharacter(*left) && IsWordCharacter(right)) return true;
+  if (*left == '-' && prefixMinus.count(left) != 0) {
+    return std::isdigit(static_cast<unsigned char>(right)) != 0 || right == '.';
+  }
+  static const char* const kPairs[] = {"==", "!=", "<=", ">=", "=<", "=>", "&&", "||", "//", "/*", "*/"};
+  for (const char* pair : kPairs) {
+    if (*left == pair[0] && right == pair[1]) return true;
+  }
+  return false;
+}
+
+// The text from `begin` to `end` without the comments in it, as if they
+// were not written: exactly their characters go, blanks around them stay.
+// Where the characters on both sides of a comment would otherwise run into
+// one token (a/* c */b, -/* c */5), one blank keeps them apart.
+std::string WithoutComments(const char* begin, const char* end, const std::vector<TextRange>& comments,
+                            const std::set<const char*>& prefixMinus) {
   std::string text;
+  const char* left = nullptr;  // the last character kept
+  bool cut = false;            // a comment was left out after it
+  auto keep = [&](const char* from, const char* to) {
+    if (from == to) return;
+    if (cut && left != nullptr && WouldJoin(left, *from, prefixMinus)) text += ' ';
+    text.append(from, to);
+    left = to - 1;
+    cut = false;
+  };
   const char* from = begin;
   for (const TextRange& comment : comments) {
     if (comment.first < from || comment.second > end) continue;
-    text.append(from, comment.first);
-    while (!text.empty() && IsBlank(text.back())) text.pop_back();
+    keep(from, comment.first);
+    cut = true;
     from = comment.second;
-    while (from != end && IsBlank(*from)) ++from;
-    const bool apart = !text.empty() && text.back() != '(' && text.back() != ',' && from != end &&
-                       std::strchr("),", *from) == nullptr;
-    if (apart) text += ' ';
   }
-  text.append(from, end);
+  keep(from, end);
   return text;
 }
 
@@ -124,7 +161,9 @@ std::string CallAsWritten(const ParseTreeNode& node) {
   std::sort(comments.begin(), comments.end());
   const char* end = PastClosingParenthesis(open, comments);
   if (end == nullptr) return {};
-  return std::string(name, nameEnd) + WithoutComments(open, end, comments);
+  std::set<const char*> prefixMinus;
+  CollectPrefixMinus(*at, prefixMinus);
+  return std::string(name, nameEnd) + WithoutComments(open, end, comments, prefixMinus);
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 // statement in another letter case (If(a), ENDIF(a), Then()): none is the
 // built-in "if" of the function table; each is an unknown function (6) with
 // the message that a name no function or macro has gets, wherever it
-// stands and whatever its arguments.
+// stands and whatever its arguments. A macro library may define macros of
+// these names: one spelt like "if" never expands, the others do.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <map>
+#include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +93,120 @@ TEST_P(KeywordNamedCall, IsAnUnknownFunctionWhereverItStands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keywords, KeywordNamedCall, ::testing::ValuesIn(kKeywords),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The call spellings of `keyword` and the keyword itself.
+std::set<std::string> AllSpellings(const std::string& keyword) {
+  std::set<std::string> spellings;
+  for (const std::string& spelling : CallSpellings(keyword)) spellings.insert(spelling);
+  spellings.insert(keyword);
+  return spellings;
+}
+
+// Every spelling of every keyword as a macro of one argument, and a macro
+// whose value line calls If.
+std::string KeywordMacroLibrary() {
+  std::string library;
+  for (const char* keyword : kKeywords) {
+    for (const std::string& spelling : AllSpellings(keyword)) {
+      library += ":begin " + spelling + "(v)\n:return v + 1\n:end\n";
+    }
+  }
+  return library + ":begin inc(v)\n:return If(v)\n:end\n";
+}
+
+// The output from the first message line on, without the message's place.
+std::string MessageOf(const std::string& out) {
+  const std::string kept = WithoutMessagePlace(out);
+  const std::size_t message = kept.find("Syntaxfehler");
+  return message == std::string::npos ? kept : kept.substr(message);
+}
+
+struct SIfMacroCase {
+  const char* line;
+  const char* frame;  // the levels named after "in >if<"
+};
+
+void PrintTo(const SIfMacroCase& c, std::ostream* os) { *os << c.line; }
+
+const char kUnknownIf[] = "Syntaxfehler in Zeile:[] \n  Funktion unbekannt in >if< ";
+const char kEnd[] = "  \n ID:6\n Kelcomp wurde mit Fehler beendet.\n";
+
+const SIfMacroCase kIfMacroCases[] = {
+    {"r = If(a)", " in >=< "},
+    {"r = IF(a)", " in >=< "},
+    {"r = iF(a)", " in >=< "},
+    {"If(a)", ""},
+    {"x = max(a, IF(a))", " in >max(a<  in >=< "},
+    {"if e == iF(a) then r = 1 endif", " in >==<  in >if_then< "},
+    {"write('1/2/9'u08, If(a))", " in >write('1/2/9'u08< "},
+    // A macro line that calls If.
+    {"r = inc(a)", " in >Mak:inc==><  in >=< "},
+};
+
+class IfNamedMacro : public ::testing::TestWithParam<SIfMacroCase> {};
+
+// Whatever the library defines, a call spelt like "if" is an unknown
+// function, with the output it has without any library.
+TEST_P(IfNamedMacro, IsAnUnknownFunction) {
+  const SIfMacroCase& c = GetParam();
+  const std::string line = kDefinitions + std::string(c.line) + "\n";
+  const SRun run = CompileKelbox(line, KeywordMacroLibrary());
+  EXPECT_EQ(run.status, 6) << run.out;
+  EXPECT_EQ(MessageOf(run.out), kUnknownIf + std::string(c.frame) + kEnd);
+  EXPECT_TRUE(run.program.empty());
+  if (std::string(c.line).find("inc(") == std::string::npos) {
+    EXPECT_EQ(WithoutMessagePlace(run.out), WithoutMessagePlace(CompileKelbox(line).out));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, IfNamedMacro, ::testing::ValuesIn(kIfMacroCases));
+
+// The keyword itself is no call: the grammar refuses the line.
+TEST(IfNamedMacroKeyword, LowerCaseIfIsNoCall) {
+  const SRun run = CompileKelbox(kDefinitions + std::string("r = if(a)\n"), KeywordMacroLibrary());
+  EXPECT_EQ(run.status, 4);
+  EXPECT_EQ(MessageOf(run.out),
+            "Syntaxfehler in Zeile:[] \n G\xFCltig bis Spaltenposition: {2} \n STOP Parser --> = if(a)\n\n\n ID:4\n"
+            " Kelcomp wurde mit Fehler beendet.\n");
+}
+
+// A program file without its NAM records, which carry the statement's texts.
+std::string WithoutNames(const std::string& program) {
+  std::istringstream lines(program);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("NAM:", 0) != 0) kept += line + "\n";
+  }
+  return kept;
+}
+
+// Macros spelt like then, else or endif expand: each call compiles to the
+// program of its value line written in its place (but for the names).
+class KeywordNamedMacro : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KeywordNamedMacro, Expands) {
+  const std::string keyword = GetParam();
+  const std::string library = KeywordMacroLibrary();
+  const char* const places[] = {"y = CALL", "x = max(a, CALL)", "write('1/2/9'u08, CALL)"};
+  for (const char* place : places) {
+    const SRun written = CompileKelbox(kDefinitions + Placed(place, "a + 1") + "\n");
+    ASSERT_EQ(written.status, 0) << written.out;
+    for (const std::string& spelling : AllSpellings(keyword)) {
+      const std::string line = Placed(place, spelling + "(a)");
+      const SRun run = CompileKelbox(kDefinitions + line + "\n", library);
+      if (spelling == "else" || spelling == "endif") {
+        // The keywords themselves are no call names: the grammar refuses them.
+        EXPECT_EQ(run.status, 4) << line << "\n" << run.out;
+        continue;
+      }
+      EXPECT_EQ(run.status, 0) << line << "\n" << run.out;
+      EXPECT_TRUE(WithoutNames(run.program) == WithoutNames(written.program)) << line;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keywords, KeywordNamedMacro, ::testing::Values("then", "else", "endif"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

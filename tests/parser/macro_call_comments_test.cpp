@@ -66,11 +66,20 @@ const SCommentCase kCommentCases[] = {
     // Several arguments, nested calls, parentheses, several comments.
     {"x = plus(a /* , */, /* ) */ b)", "x = plus(a, b)"},
     {"x = plus(a /* 1 */ /* 2, */, b)", "x = plus(a, b)"},
-    {"x = plus(twice(a /* , */), half(/* ( */ a))", "x = plus(twice(a), half(a))"},
-    {"x = twice((/* ) */ a + b /* ( */)) - 1", "x = twice((a + b)) - 1"},
-    {"x = twice(a /* ( */ + /* ) */ b)", "x = twice(a + b)"},
-    // Two tokens a comment stood between stay two tokens: - 5 is no -5.
+    {"x = plus(twice(a /* , */), half(/* ( */ a))", "x = plus(twice(a ), half( a))"},
+    {"x = twice((/* ) */ a + b /* ( */)) - 1", "x = twice(( a + b )) - 1"},
+    {"x = twice(a /* ( */ + /* ) */ b)", "x = twice(a  +  b)"},
+    // Exactly the comment's characters go: the neighbours stay as written.
+    {"x = twice(a/**/+1)", "x = twice(a+1)"},
+    {"x = twice(a/* ( */+/* ) */b)", "x = twice(a+b)"},
+    {"x = half(-/* c */a)", "x = half(-a)"},
+    {"x = half(a -/* c */5)", "x = half(a -5)"},
+    {"x = plus((a)/* , */,/* ) */b)", "x = plus((a),b)"},
+    // Two tokens a comment stood between stay two tokens: - 5 is no -5,
+    // a and b no aandb.
     {"x = half(-/* c */5)", "x = half(- 5)"},
+    {"x = half(-/* c */0x1F)", "x = half(- 0x1F)"},
+    {"x = twice(a/* c */and/**/b)", "x = twice(a and b)"},
     // A "/*" inside a text is text.
     {"x = say(/* $ */ $a, /* b */$c14)", "x = say($a, /* b */$c14)"},
     // Comments after the call, and calls in other places.

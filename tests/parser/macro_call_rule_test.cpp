@@ -157,8 +157,9 @@ TEST_F(MacroCallTest, ArgumentsReachTheExpanderAsWritten) {
 }
 
 // The call's text ends at its own closing parenthesis, whatever quoted
-// texts and comments hold, and holds no comment: a comment goes with the
-// blanks around it, and leaves one blank only between two tokens.
+// texts and comments hold, and holds no comment: exactly a comment's
+// characters go, blanks beside it stay, and one blank is put in only where
+// the characters on both sides would run into one token.
 TEST_F(MacroCallTest, CallTextFromNameToClosingParenthesis) {
   struct Case {
     std::string statement;
@@ -166,17 +167,33 @@ TEST_F(MacroCallTest, CallTextFromNameToClosingParenthesis) {
   } cases[] = {
       {"x = twice(\"(\") + 1", "twice(\"(\")"},
       {"x = twice($)$c14)", "twice($)$c14)"},
-      {"x = twice(/* ) */ a) + 1", "twice(a)"},
+      {"x = twice(/* ) */ a) + 1", "twice( a)"},
       {"x = 1 + twice  ( a ) // twice(b)", "twice( a )"},
-      {"x = twice(a /* , */ , /* ( */ b)", "twice(a,b)"},
-      {"x = twice(a /* 1 */ /* 2 */ + b)", "twice(a + b)"},
-      {"x = twice(a/* 1 *//* 2 */+b)", "twice(a +b)"},
-      {"x = twice(-/* c */5)", "twice(- 5)"},
+      {"x = twice(a /* , */ , /* ( */ b)", "twice(a  ,  b)"},
+      {"x = twice(a /* 1 */ /* 2 */ + b)", "twice(a   + b)"},
+      {"x = twice(a/* 1 *//* 2 */+b)", "twice(a+b)"},
       {"x = twice((/* ) */a)/* ( */)", "twice((a))"},
-      {"x = twice(a /* c */ ;)", "twice(a)"},
-      {"x = twice(twice(a /* ) */))", "twice(twice(a))"},
+      {"x = twice(a /* c */ ;)", "twice(a )"},
+      {"x = twice(a/* c */;;)", "twice(a)"},
+      {"x = twice(twice(a /* ) */))", "twice(twice(a ))"},
+      // Neighbours that stay apart without a blank.
+      {"x = twice(a/**/+1)", "twice(a+1)"},
+      {"x = twice(-/* c */a)", "twice(-a)"},
+      {"x = twice(a -/* c */5)", "twice(a -5)"},
+      {"x = twice((a)/**/and/**/(b))", "twice((a)and(b))"},
+      {"x = twice(a==/**/-5)", "twice(a==-5)"},
+      {"x = twice(!/**/a)", "twice(!a)"},
+      // Neighbours that would run into one token: a name or literal going
+      // on, a prefix "-" signing a number.
+      {"x = twice(a/**/and/* c */b)", "twice(a and b)"},
+      {"x = twice(!5/**/or b)", "twice(!5 or b)"},
+      {"x = twice(-/* c */5)", "twice(- 5)"},
+      {"x = twice(-/**/0x1F)", "twice(- 0x1F)"},
+      {"x = twice(a and-/**/5)", "twice(a and- 5)"},
+      {"x = twice(-/**/.5f32)", "twice(- .5f32)"},
+      {"x = twice(- /**/5)", "twice(- 5)"},
       // Inside a text or a quoted text, "/*" is no comment.
-      {"x = twice($a /* b, ) */$c14 /* $ */)", "twice($a /* b, ) */$c14)"},
+      {"x = twice($a /* b, ) */$c14 /* $ */)", "twice($a /* b, ) */$c14 )"},
       {"x = twice(\"/* ) */\"u08)", "twice(\"/* ) */\"u08)"},
   };
   for (const Case& c : cases) {
