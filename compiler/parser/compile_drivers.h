@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,17 @@ extern bool gCompileLineIsExpanded;  // the origin line is negative: a [Macros] 
 extern std::string gCompileFile;     // the origin's file
 extern int gCompileStatementIndex;   // index of the line within the section
 
+// What the macro calls of one statement share (macro_call_text.cpp): the
+// statement parsed again with positions, made at its first macro call.
+struct SStatementCallPlaces;
+
 // The statement whose tree is being walked: its text and the root of the
 // tree parsed from it (null where unknown). A macro call inside the
 // statement is handed to the expander as it stands in this text.
 struct SCompiledStatement {
   const char* text = nullptr;
   const ParseTreeNode* root = nullptr;
+  std::shared_ptr<SStatementCallPlaces> callPlaces;
 };
 extern SCompiledStatement gCompiledStatement;
 

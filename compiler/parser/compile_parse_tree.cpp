@@ -26,6 +26,7 @@ CCompiledStatementScope::CCompiledStatementScope(const char* text, const ParseTr
     : previous_(gCompiledStatement) {
   gCompiledStatement.text = text;
   gCompiledStatement.root = root;
+  gCompiledStatement.callPlaces.reset();
 }
 
 CCompiledStatementScope::~CCompiledStatementScope() { gCompiledStatement = previous_; }

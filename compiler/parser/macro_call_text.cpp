@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -11,18 +13,60 @@
 #include "parser/expression_text.h"
 #include "parser/tree_walker.h"
 
+// What the macro calls of one statement share, made at its first call: where
+// each node of the statement's tree hangs, and the statement parsed again
+// with positions. A line with many calls is parsed again once, not once per
+// call.
+struct SStatementCallPlaces {
+  struct SPlace {
+    const ParseTreeNode* node;
+    const ParseTreeNode* parent;
+    size_t index;  // of `node` among the parent's children
+  };
+  std::vector<SPlace> places;  // every node below the root, by address
+  bool parsed = false;
+  int depthInUse = 0;  // the bounds of the parse with positions
+  std::vector<PositionTreeNode> trees;
+};
+
 namespace {
 
-// The child indices that lead from `from` to `target`; false when `target`
-// is no node of that tree.
-bool FindPath(const ParseTreeNode& from, const ParseTreeNode* target, std::vector<size_t>& path) {
-  if (&from == target) return true;
-  for (size_t i = 0; i < from.children.size(); ++i) {
-    path.push_back(i);
-    if (FindPath(from.children[i], target, path)) return true;
-    path.pop_back();
+bool PlaceBefore(const SStatementCallPlaces::SPlace& place, const ParseTreeNode* node) {
+  return std::less<const ParseTreeNode*>()(place.node, node);
+}
+
+SStatementCallPlaces& StatementCallPlaces(const ParseTreeNode& root) {
+  std::shared_ptr<SStatementCallPlaces>& shared = gCompiledStatement.callPlaces;
+  if (shared) return *shared;
+  shared = std::make_shared<SStatementCallPlaces>();
+  std::vector<const ParseTreeNode*> open{&root};
+  while (!open.empty()) {
+    const ParseTreeNode* parent = open.back();
+    open.pop_back();
+    for (size_t i = 0; i < parent->children.size(); ++i) {
+      shared->places.push_back({&parent->children[i], parent, i});
+      open.push_back(&parent->children[i]);
+    }
   }
-  return false;
+  std::sort(shared->places.begin(), shared->places.end(),
+            [](const SStatementCallPlaces::SPlace& a, const SStatementCallPlaces::SPlace& b) {
+              return PlaceBefore(a, b.node);
+            });
+  return *shared;
+}
+
+// The child indices that lead from `root` to `target`; false when `target`
+// is no node of that tree.
+bool FindPath(const SStatementCallPlaces& places, const ParseTreeNode& root, const ParseTreeNode* target,
+              std::vector<size_t>& path) {
+  while (target != &root) {
+    const auto place = std::lower_bound(places.places.begin(), places.places.end(), target, PlaceBefore);
+    if (place == places.places.end() || place->node != target) return false;
+    path.push_back(place->index);
+    target = place->parent;
+  }
+  std::reverse(path.begin(), path.end());
+  return true;
 }
 
 using TextRange = std::pair<const char*, const char*>;
@@ -135,13 +179,19 @@ std::string WithoutComments(const char* begin, const char* end, const std::vecto
 std::string CallAsWritten(const ParseTreeNode& node) {
   const SCompiledStatement& statement = gCompiledStatement;
   if (statement.text == nullptr || statement.root == nullptr) return {};
+  SStatementCallPlaces& places = StatementCallPlaces(*statement.root);
   std::vector<size_t> path;
-  if (!FindPath(*statement.root, &node, path)) return {};
+  if (!FindPath(places, *statement.root, &node, path)) return {};
   // Parsed again with the bounds of its first parse: its root was walked
   // one level below the levels then in use, and the walk now stands at the
   // call, `path` further down.
   const int depthInUse = std::max(0, TreeWalkDepth() - static_cast<int>(path.size()) - 1);
-  const std::vector<PositionTreeNode> trees = ParseStatementPositions(statement.text, depthInUse);
+  if (!places.parsed || places.depthInUse != depthInUse) {
+    places.trees = ParseStatementPositions(statement.text, depthInUse);
+    places.parsed = true;
+    places.depthInUse = depthInUse;
+  }
+  const std::vector<PositionTreeNode>& trees = places.trees;
   if (trees.empty()) return {};
   const PositionTreeNode* at = &trees.front();
   for (size_t index : path) {

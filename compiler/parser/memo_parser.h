@@ -45,7 +45,13 @@ struct SMemoParser
 
   Match parse(const ScannerT& scan) const {
     if (parseNumber_ != CurrentParseNumber()) {
-      entries_.clear();
+      // Clearing costs the number of buckets, which the longest line so far
+      // set; once a short line left them mostly empty (the lines of macro
+      // calls inside a long line), they are dropped instead.
+      if (entries_.bucket_count() > 1024 && entries_.bucket_count() > 8 * entries_.size())
+        std::unordered_map<Iterator, SEntry>().swap(entries_);
+      else
+        entries_.clear();
       parseNumber_ = CurrentParseNumber();
     }
     const Iterator start = scan.first;

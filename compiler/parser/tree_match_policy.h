@@ -9,6 +9,7 @@
 // rules. The trees built are the AST parse's, node for node.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <utility>
@@ -23,10 +24,14 @@ namespace tree_policy_detail {
 
 namespace sp = boost::spirit::classic;
 
-// Moves every tree of `from` to the end of `to`.
+// Moves every tree of `from` to the end of `to`. The room grows at least
+// twofold: a list that takes one tree at a time (a comment's characters, the
+// arguments of a call, the statements of a block) is copied a bounded number
+// of times in all, not once per tree.
 template <typename ContainerT>
 void MoveAppend(ContainerT& from, ContainerT& to) {
-  to.reserve(to.size() + from.size());
+  const std::size_t needed = to.size() + from.size();
+  if (needed > to.capacity()) to.reserve(std::max(needed, 2 * to.capacity()));
   for (auto& tree : from) to.push_back(std::move(tree));
   from.clear();
 }

@@ -1,0 +1,26 @@
+# Writes a configuration whose [Kelbox] section holds one long statement line
+# of a given kind and size, after two short lines that define b and a.
+#   awk -v kind=K -v n=N -v cfg=FILE -v lib=FILE -f long_line.awk
+# kind: comment (a block comment of n characters), linecomment, args (max of
+# n arguments), block (a one-line block of n statements), chain (n chained
+# operators), text (a quoted text of n characters), dollar (a $...$ text),
+# blanks (a run of n blanks), macros (max of n macro-function calls; `lib`
+# receives the macro library). Texts beyond their length bound end with
+# their error: the time is that of reading the line.
+function repeat(s, k,    r) { r = ""; while (k > 0) { if (k % 2) r = r s; s = s s; k = int(k / 2) } return r }
+# k copies of item, joined by sep.
+function join(item, sep, k) { return k == 0 ? "" : item repeat(sep item, k - 1) }
+BEGIN {
+  printf ":begin twice(v)\n:return v * 2\n:end\n" > lib
+  if (kind == "comment") line = "c = 1 /*" repeat("x", n) "*/"
+  else if (kind == "linecomment") line = "c = 1 //" repeat("x", n)
+  else if (kind == "args") line = "c = max(" join("b", ", ", n) ")"
+  else if (kind == "block") line = "if b == 1 then {" join("a = b", "; ", n) "} endif"
+  else if (kind == "chain") line = "c = " join("b", " + ", n + 1)
+  else if (kind == "text") line = "write(\"1/2/3\", \"" repeat("x", n) "\")"
+  else if (kind == "dollar") line = "write(\"1/2/3\", $" repeat("x", n) "$)"
+  else if (kind == "blanks") line = "c =" repeat(" ", n) "1"
+  else if (kind == "macros") line = "c = max(" join("twice(b)", ", ", n) ")"
+  else { print "long_line.awk: unknown kind " kind > "/dev/stderr"; exit 2 }
+  printf "[MacroLibs]\n%s\n[Kelbox]\nb = 1\na = 0\n%s\n[Output]\nprog.txt\n", lib, line > cfg
+}
