@@ -17,6 +17,7 @@
 #include <boost/spirit/include/classic_core.hpp>
 #include <boost/spirit/include/classic_directives.hpp>
 
+#include "core/large_stack.h"
 #include "parser/memo_parser.h"
 #include "parser/tree_match_policy.h"
 
@@ -105,34 +106,41 @@ struct SGrammatik : sp::grammar<SGrammatik> {
       real = lexeme_d[leaf_node_d[realNumber]];
       identifier = lexeme_d[leaf_node_d[name - (str_p("else") | str_p("endif") | str_p("if"))]];
       string = lexeme_d[leaf_node_d[confix_p('"', *anychar_p, '"')]];
-      call = root_node_d[lexeme_d[leaf_node_d[name - (str_p("else") | str_p("endif") | str_p("if") |
-                                                      str_p("address"))]]] >>
-             no_node_d[ch_p('(')] >> !expression >> *(no_node_d[ch_p(',')] >> expression) >>
-             no_node_d[ch_p(')')];
+      // A call, an address call and a bracket are attempts whose counts go
+      // with them when they fail after an argument matched (memo_parser.h).
+      call = Counted(root_node_d[lexeme_d[leaf_node_d[name - (str_p("else") | str_p("endif") | str_p("if") |
+                                                              str_p("address"))]]] >>
+                     no_node_d[ch_p('(')] >> !expression >> *(no_node_d[ch_p(',')] >> expression) >>
+                     no_node_d[ch_p(')')]);
       factor = *comment >>
                ((numberStart >> longest_d[dottedQuad | physicalAddress | integer | typedInteger | typedReal |
                                           percent | shortHex | typedHex]) |
                 longest_d[text | shortText] | call | addressCall | identifier | underscoreName |
                 longest_d[string | typedString] | groupAddress |
-                kInnerNode[ch_p('(') >> expression >> ch_p(')')]) >>
+                Counted(kInnerNode[ch_p('(') >> expression >> ch_p(')')])) >>
                *comment;
       unary = (numberStart >> longest_d[dottedQuad | physicalAddress | shortHex | typedHex | real | integer |
                                         typedInteger | typedReal | percent]) |
               (!root_node_d[as_lower_d[ch_p('-') | ch_p('!')]] >> factor);
-      product = unary >> *(root_node_d[ch_p('*') | ch_p('/')] >> unary);
-      sum = product >> *(root_node_d[ch_p('+') | ch_p('-')] >> product);
-      comparison = sum >> *(root_node_d[str_p("==") | str_p("!=") | str_p("<=") | str_p(">=") | str_p("=<") |
-                                        str_p("=>") | str_p("<") | str_p(">")] >>
-                            sum);
-      andExpression = comparison >> *(root_node_d[as_lower_d[str_p("and") | str_p("&&")]] >> comparison);
+      // Each chain of operators counts its links and the operands below
+      // them, path by path (parse_depth.h).
+      product = Counted(unary >> *Link(root_node_d[ch_p('*') | ch_p('/')] >> unary));
+      sum = Counted(product >> *Link(root_node_d[ch_p('+') | ch_p('-')] >> product));
+      comparison = Counted(sum >> *Link(root_node_d[str_p("==") | str_p("!=") | str_p("<=") | str_p(">=") |
+                                                    str_p("=<") | str_p("=>") | str_p("<") | str_p(">")] >>
+                                        sum));
+      andExpression =
+          Counted(comparison >> *Link(root_node_d[as_lower_d[str_p("and") | str_p("&&")]] >> comparison));
       // Memorised: tried at the same place by calls, brackets and the if
       // rules below (see memo_parser.h), as are the if forms and blocks.
       // Expressions and the if forms are where the grammar nests: each opens
       // a level of the parse's depth (parse_depth.h); a block is part of the
-      // level of its if.
+      // level of its if. The expression's frame counts the chain of "or";
+      // the if forms after "-" are tried only to see whether they match.
       expression = MemoExpression<ScannerT>(
-          (andExpression >> *(root_node_d[as_lower_d[str_p("or") | str_p("xor") | str_p("||")]] >> andExpression)) -
-          ifElseWithoutEndif - ifWithoutEndif);
+          (andExpression >>
+           *Link(root_node_d[as_lower_d[str_p("or") | str_p("xor") | str_p("||")]] >> andExpression)) -
+          Tried(ifElseWithoutEndif) - Tried(ifWithoutEndif));
       assignment = +(identifier | dollarName | underscoreName) >> root_node_d[ch_p('=')] >> expression >>
                    *comment;
       statement = *comment >>
@@ -143,11 +151,13 @@ struct SGrammatik : sp::grammar<SGrammatik> {
                    assignment | expression | ifElseWithoutEndif) >>
                   *comment;
       comment = comment_p("//") | (comment_p("/*", "*/") >> *ch_p(';'));
-      statementList =
-          statement >>
-          longest_d[(*root_node_d[ch_p(';')] >> *comment) |
-                    *(root_node_d[ch_p(';')] >> statement >>
-                      *((no_node_d[ch_p(';')] >> statement) | no_node_d[ch_p(';')]) >> *comment)];
+      // Each ";" that the tree makes a root (of "a;;;", and the first of
+      // "a; b; c") is a link of the list's chain.
+      statementList = Counted(
+          statement >> LongestLinks(*Link(root_node_d[ch_p(';')]) >> *comment,
+                                    *Link(root_node_d[ch_p(';')] >> statement >>
+                                          *((no_node_d[ch_p(';')] >> statement) | no_node_d[ch_p(';')]) >>
+                                          *comment)));
       line = lineBody | emptyLine;
       typedInteger = lexeme_d[leaf_node_d[!ch_p('-') >> +digit_p >> chset_p("sub") >> digit_p >> digit_p]];
       typedReal = lexeme_d[leaf_node_d[realNumber >> ch_p('f') >> digit_p >> digit_p]];
@@ -179,8 +189,8 @@ struct SGrammatik : sp::grammar<SGrammatik> {
       physicalAddress = lexeme_d[leaf_node_d[digit_p >> !digit_p >> ch_p('.') >> digit_p >> !digit_p >>
                                              ch_p('.') >> digit_p >> !digit_p >> !digit_p]];
       lineBody = (*comment >> block >> *comment) | (call >> *comment) | (addressCall >> *comment) | comment;
-      addressCall = root_node_d[lexeme_d[str_p("address")]] >> no_node_d[ch_p('(')] >> !expression >>
-                    *(no_node_d[ch_p(',')] >> expression) >> no_node_d[ch_p(')')];
+      addressCall = Counted(root_node_d[lexeme_d[str_p("address")]] >> no_node_d[ch_p('(')] >> !expression >>
+                            *(no_node_d[ch_p(',')] >> expression) >> no_node_d[ch_p(')')]);
     }
 
     const Rule<kRuleLine>& start() const { return line; }
@@ -218,22 +228,18 @@ const NKelcomp::SGrammatik& Grammar() {
 // the statement.
 constexpr int kStatementNestingLevels = 1;
 
-// A level of nesting takes the parser about as much stack as this many
-// levels of the tree walk (measured on brackets, calls and ifs, with and
-// without sanitizers).
-constexpr int kWalkLevelsPerNesting = 8;
-
-// The bounds of one parse, active while it runs. A line parsed inside the
-// walk of another (a macro call's lines) gets what is left of the tree depth:
-// its parse runs on top of the walk's levels, and its tree is walked below
-// them.
+// The counts of one parse, active while it runs, and the decision on its
+// result. A line parsed inside the walk of another (a macro call's lines)
+// has the same bounds; its tree is walked below the walk's levels, which
+// together stay within kMaxWalkDepth.
 class CBoundedParse {
  public:
   CBoundedParse(const char* line, int depthInUse) : saved_(NKelcomp::ActiveParseDepth()), depthInUse_(depthInUse) {
-    const int room = std::max(0, kMaxStatementTreeDepth - depthInUse);
     depth_.line = line;
-    depth_.maxNesting = kStatementNestingLevels + std::min(kMaxStatementNesting, room / kWalkLevelsPerNesting);
-    depth_.maxChained = std::min(kMaxStatementOperators, room);
+    depth_.maxNesting = kStatementNestingLevels + kMaxStatementNesting;
+    depth_.maxChained = kMaxStatementOperators;
+    depth_.hardNesting = kStatementNestingLevels + kParseNestingLimit;
+    depth_.hardChained = kParseChainLimit;
     depth_.frames.emplace_back();
     NKelcomp::ActiveParseDepth() = &depth_;
   }
@@ -241,8 +247,22 @@ class CBoundedParse {
   CBoundedParse(const CBoundedParse&) = delete;
   CBoundedParse& operator=(const CBoundedParse&) = delete;
 
+  // Where a parse whose reading is `full` (or not) with `trees` is refused
+  // for its depth, or null when the result stands as it is: a full reading
+  // within the bounds, or a line that does not parse and never went beyond
+  // a bound.
+  template <typename Container>
+  const char* RefusedAt(bool full, const Container& trees) const {
+    const NKelcomp::SReadingDepth reading = depth_.frames.front().Reading();
+    const bool within = reading.nesting <= depth_.maxNesting && reading.chained <= depth_.maxChained;
+    if (full && within) return Fits(trees) ? nullptr : depth_.line;
+    if (depth_.overrun != nullptr) return depth_.overrun;
+    return full ? depth_.line : nullptr;
+  }
+
+ private:
   // Whether the trees, walked below `depthInUse` levels, stay within
-  // kMaxStatementTreeDepth. Counted without recursion.
+  // kMaxWalkDepth. Counted without recursion.
   template <typename Container>
   bool Fits(const Container& trees) const {
     using Node = typename Container::value_type;
@@ -251,48 +271,62 @@ class CBoundedParse {
     while (!open.empty()) {
       const auto [node, level] = open.back();
       open.pop_back();
-      if (level > kMaxStatementTreeDepth) return false;
+      if (level > kMaxWalkDepth) return false;
       for (const Node& child : node->children) open.emplace_back(&child, level + 1);
     }
     return true;
   }
 
- private:
   NKelcomp::SParseDepth depth_;
   NKelcomp::SParseDepth* saved_;
   int depthInUse_;
 };
 
-}  // namespace
-
-ParseResult ParseStatementLine(const char* text, int depthInUse) {
-  const size_t length = std::strlen(text);
-  ++NKelcomp::CurrentParseNumber();
-  const CBoundedParse bounds(text, depthInUse);
-  ParseResult result = NKelcomp::AstParse<boost::spirit::classic::node_val_data_factory<boost::spirit::classic::nil_t>>(
-      text, text + length, Grammar(), SBlankRun());
-  if (!bounds.Fits(result.trees)) {
-    ParseResult refused;
-    refused.stop = text;
-    refused.match = false;
-    refused.full = false;
-    refused.length = 0;
-    return refused;
-  }
-  // The parser leaves blanks after the last token unconsumed.
-  while (*result.stop != '\0' && std::isspace(static_cast<unsigned char>(*result.stop))) ++result.stop;
-  result.full = result.match && *result.stop == '\0';
+// Runs `parse` on the large stack (core/large_stack.h): the parser may
+// recurse to its hard limits.
+template <typename Parse>
+auto OnLargeStack(Parse parse) {
+  decltype(parse()) result;
+  RunOnLargeStack([&] { result = parse(); });
   return result;
 }
 
+}  // namespace
+
+ParseResult ParseStatementLine(const char* text, int depthInUse) {
+  return OnLargeStack([&] {
+    const size_t length = std::strlen(text);
+    ++NKelcomp::CurrentParseNumber();
+    const CBoundedParse bounds(text, depthInUse);
+    ParseResult result =
+        NKelcomp::AstParse<boost::spirit::classic::node_val_data_factory<boost::spirit::classic::nil_t>>(
+            text, text + length, Grammar(), SBlankRun());
+    // The parser leaves blanks after the last token unconsumed.
+    while (*result.stop != '\0' && std::isspace(static_cast<unsigned char>(*result.stop))) ++result.stop;
+    result.full = result.match && *result.stop == '\0';
+    if (const char* refused = bounds.RefusedAt(result.full, result.trees)) {
+      result = ParseResult();
+      result.stop = refused;
+      result.match = false;
+      result.full = false;
+      result.length = 0;
+    }
+    return result;
+  });
+}
+
 std::vector<PositionTreeNode> ParseStatementPositions(const char* text, int depthInUse) {
-  const size_t length = std::strlen(text);
-  namespace sp = boost::spirit::classic;
-  ++NKelcomp::CurrentParseNumber();
-  const CBoundedParse bounds(text, depthInUse);
-  auto result = NKelcomp::AstParse<sp::node_iter_data_factory<sp::nil_t>>(text, text + length, Grammar(), sp::space_p);
-  const char* stop = result.stop;
-  while (*stop != '\0' && std::isspace(static_cast<unsigned char>(*stop))) ++stop;
-  if (!result.match || *stop != '\0' || !bounds.Fits(result.trees)) return {};
-  return std::move(result.trees);
+  return OnLargeStack([&] {
+    const size_t length = std::strlen(text);
+    namespace sp = boost::spirit::classic;
+    ++NKelcomp::CurrentParseNumber();
+    const CBoundedParse bounds(text, depthInUse);
+    auto result =
+        NKelcomp::AstParse<sp::node_iter_data_factory<sp::nil_t>>(text, text + length, Grammar(), sp::space_p);
+    const char* stop = result.stop;
+    while (*stop != '\0' && std::isspace(static_cast<unsigned char>(*stop))) ++stop;
+    const bool full = result.match && *stop == '\0';
+    if (!full || bounds.RefusedAt(full, result.trees) != nullptr) return std::vector<PositionTreeNode>();
+    return std::move(result.trees);
+  });
 }

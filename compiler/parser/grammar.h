@@ -14,36 +14,47 @@ using ParseTreeNode = boost::spirit::classic::tree_node<
 using ParseTreeList = std::vector<ParseTreeNode>;
 using ParseResult = boost::spirit::classic::tree_parse_info<const char*>;
 
-// Bounds that keep the parser, the parse tree and the tree walker within the
-// stack, counted by the parser as the grammar reads the line (parse_depth.h),
-// so that texts, addresses and comments count only where the grammar reads
-// brackets or operators in them. A line beyond one of them is refused as a
-// line that does not parse.
-// - Nesting: brackets and calls inside each other, and ifs inside ifs (a
-//   brace block in an if is part of that if's level), at most this deep.
+// Bounds of a statement line, counted by the parser on the reading of the
+// line that the grammar accepts (parse_depth.h); what the grammar tries and
+// abandons on the way never counts. Texts, quoted texts, addresses and
+// comments count only where the grammar reads brackets or operators in them.
+// A line beyond one of them is refused as a line that does not parse.
+// - Nesting: brackets, calls and address calls inside each other, and ifs
+//   inside ifs (an if's condition and branches are one level deeper than the
+//   if; a brace block in an if is part of that if's level), at most this deep.
 constexpr int kMaxStatementNesting = 200;
-// - Chained operators: the operators that make a chain longer (a + b + c is
-//   a chain of two; so are three ";" after a statement), counted per
-//   expression, with those of an expression inside a bracket or a call added
-//   to the one around it, at most this many on one such path. Each puts the
-//   tree one level deeper; operators in the statements of a block, or in the
-//   arguments of one call, do not add up.
+// - Chained operators: the binary operators (or, xor, ||, and, &&, the
+//   comparisons, + - * /) and each ";" the tree makes a root (of "a;;;", and
+//   the first of "a; b; c"), at most this many on one path from the line's
+//   root to a leaf of its tree, through brackets and calls: in `a * b + c`
+//   the path to a holds two. Operators of neighbouring operands, of the
+//   arguments of one call and of the statements of one block are on
+//   different paths. An assignment's "=" and a prefix "-" or "!" do not count.
 constexpr int kMaxStatementOperators = 1000;
-// - Tree depth: the tree of a line, walked below the levels already in use
-//   (a macro call compiles its lines inside the walk of the statement that
-//   calls it), at most this deep. The two bounds above keep a line's own tree
-//   below it (up to about 1,700 levels); a line parsed inside a walk gets
-//   only what is left, for its tree and its nesting alike.
-constexpr int kMaxStatementTreeDepth = 2500;
+// Hard limits of any attempt of the parser, read or abandoned: an attempt
+// that would go deeper fails as one that does not match. They lie well above
+// the bounds, so that a reading within the bounds is the grammar's even when
+// the grammar first tries readings several times deeper; what they cost is
+// stack, which the compiler has (core/large_stack.h).
+constexpr int kParseNestingLimit = 5 * kMaxStatementNesting;
+constexpr int kParseChainLimit = 5 * kMaxStatementOperators;
+// - Walk depth of macro lines: a macro call's lines are parsed and walked
+//   inside the walk of the statement that calls it. A line whose tree,
+//   walked below the levels already in use, would go deeper than this is
+//   refused; a line of its own never comes near it (the bounds above keep
+//   its tree below about 3,000 levels).
+constexpr int kMaxWalkDepth = 5000;
 
 // Parses `text` up to its first NUL with the one grammar object of the
 // process and the blank skipper. Blanks after the last token are skipped
 // before `full` is decided, so `stop` points at the first character that no
 // rule took (or at the end). `length` counts the characters of the matched
 // tokens without blanks. `full` means the whole text was consumed; then
-// `trees` holds one root. A line beyond the bounds above has `match` and
-// `full` false, `length` 0 and `stop` at the bracket, brace or keyword that
-// nests too deep, after the operand whose operator chains too many, or, for a
+// `trees` holds one root. A line that the grammar accepts but beyond the
+// bounds above, and a line that does not parse where an attempt went beyond
+// them, has `match` and `full` false, `length` 0 and `stop` where the parser
+// first went beyond a bound: at the bracket, call or "if" that opens a level
+// too many, or after the operand whose operator chains one too many; for a
 // tree too deep below `depthInUse` levels of the walk, at the line's start.
 ParseResult ParseStatementLine(const char* text, int depthInUse = 0);
 inline ParseResult ParseStatementLine(const std::string& text, int depthInUse = 0) {

@@ -7,9 +7,11 @@
 // its depth (parse_depth.h).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include <boost/spirit/include/classic_core.hpp>
 
@@ -30,8 +32,14 @@ inline std::uint64_t& CurrentParseNumber() {
 // only when the same place is parsed a second time, so lines without repeated
 // tries pay no tree copies. Each parse of the subject is a frame of the
 // parse's depth count (parse_depth.h) that adds `Nesting`; a success also
-// remembers the chained operators below it, which a repeated try hands on
-// to the rule around it as the first one did.
+// remembers the counts of its reading, which a repeated try hands on to the
+// rule around it as the first one did.
+//
+// What a rule does at a place depends on the levels open around it only where
+// an attempt inside it reaches the hard limit of the nesting. So a result is
+// taken again wherever the levels it opened stay within that limit, and one
+// that met the limit only at the same level; elsewhere the rule is parsed
+// anew, and that result is remembered beside the first.
 template <typename ScannerT, typename SubjectT, ENesting Nesting>
 struct SMemoParser
     : boost::spirit::classic::unary<SubjectT,
@@ -54,59 +62,95 @@ struct SMemoParser
         entries_.clear();
       parseNumber_ = CurrentParseNumber();
     }
+    SParseDepth* depth = ActiveParseDepth();
+    const int level = depth != nullptr ? depth->nesting : 0;
     const Iterator start = scan.first;
-    auto found = entries_.find(start);
-    if (found == entries_.end()) {
-      int chained = 0;
-      Match hit = ParseInFrame(scan, chained);
-      SEntry entry;
-      entry.matched = static_cast<bool>(hit);
-      entry.length = hit.length();
-      entry.end = scan.first;
-      entry.chained = chained;
-      entries_.emplace(start, std::move(entry));
-      if (hit) AddInnerRule(chained);
+    std::vector<SEntry>& tried = entries_[start];
+    SEntry* entry = nullptr;
+    for (SEntry& candidate : tried) {
+      if (depth == nullptr || (candidate.cut ? candidate.level == level
+                                             : level + candidate.opened <= depth->hardNesting)) {
+        entry = &candidate;
+        break;
+      }
+    }
+    if (entry == nullptr) {
+      SEntry fresh;
+      fresh.level = level;
+      Match hit = ParseAndCount(scan, fresh);
+      fresh.matched = static_cast<bool>(hit);
+      fresh.length = hit.length();
+      fresh.end = scan.first;
+      // Nested parses may have added entries at this place.
+      entries_[start].push_back(std::move(fresh));
       return hit;
     }
-    // Element references stay valid while nested parses add entries.
-    SEntry& entry = found->second;
-    if (!entry.matched) {
-      scan.first = entry.end;
+    if (depth != nullptr) {
+      depth->deepest = std::max(depth->deepest, level + entry->opened);
+      if (entry->cut) ++depth->cuts;
+    }
+    if (!entry->matched) {
+      scan.first = entry->end;
       return scan.no_match();
     }
-    if (!entry.treesKept) {
-      int chained = 0;
-      Match hit = ParseInFrame(scan, chained);
-      entry.trees = hit.trees;
-      entry.treesKept = true;
-      AddInnerRule(chained);
+    if (!entry->treesKept) {
+      // Element references may move while nested parses add entries.
+      const std::size_t index = static_cast<std::size_t>(entry - tried.data());
+      SEntry again;
+      again.level = level;
+      Match hit = ParseAndCount(scan, again);
+      SEntry& kept = entries_[start][index];
+      kept.trees = hit.trees;
+      kept.treesKept = true;
       return hit;
     }
-    scan.first = entry.end;
-    Match hit(static_cast<std::size_t>(entry.length));
-    hit.trees = entry.trees;
-    AddInnerRule(entry.chained);
+    scan.first = entry->end;
+    Match hit(static_cast<std::size_t>(entry->length));
+    hit.trees = entry->trees;
+    if (depth != nullptr) ReportReading(*depth, entry->reading, start, scan.first);
     return hit;
   }
 
  private:
-  Match ParseInFrame(const ScannerT& scan, int& chained) const {
-    const CParseFrameScope frame(Nesting, scan.first);
-    Match hit = this->subject().parse(scan);
-    chained = frame.Chained();
-    return hit;
-  }
-
   struct SEntry {
     bool matched = false;
     bool treesKept = false;
-    int chained = 0;
+    bool cut = false;   // an attempt inside met the hard limit
+    int level = 0;      // the levels open where it was parsed
+    int opened = 0;     // the most levels its parse had open beyond those
+    SReadingDepth reading;
     std::ptrdiff_t length = 0;
     Iterator end{};
     typename Match::container_t trees;
   };
 
-  mutable std::unordered_map<Iterator, SEntry> entries_;
+  // Parses the subject in a frame of its own, noting in `entry` what the
+  // depth count saw.
+  Match ParseAndCount(const ScannerT& scan, SEntry& entry) const {
+    SParseDepth* depth = ActiveParseDepth();
+    if (depth == nullptr) return this->subject().parse(scan);
+    const int deepest = depth->deepest;
+    const int cuts = depth->cuts;
+    depth->deepest = depth->nesting;
+    Match hit = ParseInFrame(scan, entry.reading);
+    entry.opened = depth->deepest - entry.level;
+    entry.cut = depth->cuts != cuts;
+    depth->deepest = std::max(deepest, depth->deepest);
+    return hit;
+  }
+
+  Match ParseInFrame(const ScannerT& scan, SReadingDepth& reading) const {
+    CParseFrameScope frame(EFrameEnd::kReport, Nesting, scan.first);
+    if (!frame.Admitted()) return scan.no_match();
+    Match hit = this->subject().parse(scan);
+    if (hit) {
+      frame.Matched(scan.first);
+      reading = frame.Reading();
+    }
+    return hit;
+  }
+
+  mutable std::unordered_map<Iterator, std::vector<SEntry>> entries_;
   mutable std::uint64_t parseNumber_ = 0;
 };
 
@@ -127,6 +171,97 @@ SMemoParser<ScannerT, SubjectT, ENesting::kLevel> MemoIf(const SubjectT& subject
 template <typename ScannerT, typename SubjectT>
 SMemoParser<ScannerT, SubjectT, ENesting::kNone> Memo(const SubjectT& subject) {
   return SMemoParser<ScannerT, SubjectT, ENesting::kNone>(subject);
+}
+
+// A rule parsed in a frame of the depth count that ends as `End` says
+// (parse_depth.h), adding no level: a chain of operators, an attempt whose
+// counts go with it when it fails, an operator with its operand, or a rule
+// tried only to see whether it matches. Parses like its subject otherwise.
+template <typename SubjectT, EFrameEnd End>
+struct SFramed : boost::spirit::classic::unary<SubjectT, boost::spirit::classic::parser<SFramed<SubjectT, End>>> {
+  using Base = boost::spirit::classic::unary<SubjectT, boost::spirit::classic::parser<SFramed<SubjectT, End>>>;
+  template <typename ScannerT>
+  struct result {
+    using type = typename boost::spirit::classic::parser_result<SubjectT, ScannerT>::type;
+  };
+
+  explicit SFramed(const SubjectT& subject) : Base(subject) {}
+
+  template <typename ScannerT>
+  typename boost::spirit::classic::parser_result<SubjectT, ScannerT>::type parse(const ScannerT& scan) const {
+    const typename ScannerT::iterator_t start = scan.first;
+    CParseFrameScope frame(End, ENesting::kNone, start);
+    auto hit = this->subject().parse(scan);
+    if (hit && !frame.Matched(scan.first)) {
+      scan.first = start;
+      return scan.no_match();
+    }
+    return hit;
+  }
+};
+
+// A chain of operators, or an attempt that may fail after an inner rule
+// matched: what it holds counts only when it matches.
+template <typename SubjectT>
+SFramed<SubjectT, EFrameEnd::kReport> Counted(const SubjectT& subject) {
+  return SFramed<SubjectT, EFrameEnd::kReport>(subject);
+}
+
+// An operator and its operand: one more link of the chain around it, which
+// fails where the chain would go beyond the hard limit.
+template <typename SubjectT>
+SFramed<SubjectT, EFrameEnd::kLink> Link(const SubjectT& subject) {
+  return SFramed<SubjectT, EFrameEnd::kLink>(subject);
+}
+
+// A rule tried only to see whether it matches: none of its counts stay.
+template <typename SubjectT>
+SFramed<SubjectT, EFrameEnd::kDiscard> Tried(const SubjectT& subject) {
+  return SFramed<SubjectT, EFrameEnd::kDiscard>(subject);
+}
+
+// longest_d over two alternatives that add links to the chain being parsed:
+// each is tried from the chain as it stood, and the chain keeps the links
+// of the one taken (the longer; the right one of two equally long).
+template <typename LeftT, typename RightT>
+struct SLongestLinks
+    : boost::spirit::classic::binary<LeftT, RightT, boost::spirit::classic::parser<SLongestLinks<LeftT, RightT>>> {
+  using Base =
+      boost::spirit::classic::binary<LeftT, RightT, boost::spirit::classic::parser<SLongestLinks<LeftT, RightT>>>;
+  template <typename ScannerT>
+  struct result {
+    using type = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
+  };
+
+  SLongestLinks(const LeftT& left, const RightT& right) : Base(left, right) {}
+
+  template <typename ScannerT>
+  typename result<ScannerT>::type parse(const ScannerT& scan) const {
+    using Match = typename result<ScannerT>::type;
+    SParseDepth* depth = ActiveParseDepth();
+    const SParseFrame before = depth != nullptr ? depth->frames.back() : SParseFrame();
+    typename ScannerT::iterator_t save = scan.first;
+    Match left = this->left().parse(scan);
+    const SParseFrame afterLeft = depth != nullptr ? depth->frames.back() : SParseFrame();
+    if (depth != nullptr) depth->frames.back() = before;
+    std::swap(scan.first, save);
+    Match right = this->right().parse(scan);
+    if (left || right) {
+      if (left.length() > right.length()) {
+        scan.first = save;
+        if (depth != nullptr) depth->frames.back() = afterLeft;
+        return left;
+      }
+      return right;
+    }
+    if (depth != nullptr) depth->frames.back() = before;
+    return scan.no_match();
+  }
+};
+
+template <typename LeftT, typename RightT>
+SLongestLinks<LeftT, RightT> LongestLinks(const LeftT& left, const RightT& right) {
+  return SLongestLinks<LeftT, RightT>(left, right);
 }
 
 }  // namespace NKelcomp

@@ -1,16 +1,21 @@
-// How deep one parse of a statement line may go. The parser counts as it
-// reads the line, in every alternative it tries, so what a text, a quoted
-// text, an address or a comment holds counts only where the grammar itself
-// reads it as brackets or operators. Two things are bounded:
-// - nesting: the rules that call themselves again (an expression inside a
-//   bracket or a call, a block inside an if), which is how deep the parser
-//   recurses;
-// - chained operators: each operator that makes a chain of its rule longer
-//   (a + b + c, a;;;) puts the chain so far one level further down the tree,
-//   which is what the tree's copies, its release and the tree walker recurse
-//   over. They are counted per expression and block, and those of an inner
-//   expression add to the expression around it, as its tree hangs below.
-// A parse that goes beyond either bound ends at once with SParseTooDeep.
+// How deep a statement line goes, counted by the parser as it reads the line.
+// Two things are counted for each reading the grammar matches:
+// - nesting: the levels of the rules that call themselves again (an
+//   expression inside a bracket or a call, the condition and the branches of
+//   an if), which is how deep the parser recurses;
+// - chained operators: the binary operators on the deepest path of the
+//   reading's tree (in `a * b + c` the path to `a` holds two), which is how
+//   deep the tree's copies, its release and the tree walker recurse.
+// A failed attempt counts for nothing: what a reading the grammar abandons
+// held never refuses the line. The bounds of the line (grammar.h) are checked
+// on the reading the grammar accepts. To keep the stack safe, an attempt that
+// would go deeper than the hard limits (well above the bounds) fails as any
+// other attempt that does not match; the parser runs on a large stack
+// (core/large_stack.h).
+//
+// The counts are kept in frames: each remembered rule (memo_parser.h), each
+// chain of operators, each operator with its operand and each attempt of a
+// bracket or a call has one, so that a failed attempt's counts go with it.
 #pragma once
 
 #include <algorithm>
@@ -18,27 +23,50 @@
 
 namespace NKelcomp {
 
-// Ends a parse that goes too deep. `stop` is the place to report; null
-// means where the parser stands.
-struct SParseTooDeep {
-  const char* stop;
+// What a matched reading holds: its levels of nesting and the chained
+// operators on its deepest path.
+struct SReadingDepth {
+  int nesting = 0;
+  int chained = 0;
 };
 
-// One expression, block or if rule being parsed.
+// Where a frame's counts go when its rule is done.
+enum class EFrameEnd {
+  kReport,  // the reading's counts go to the frame around it
+  kLink,    // an operator with its operand: one more link of the chain around it
+  kDiscard  // tried only to see whether it matches (the subtrahend of a difference)
+};
+
 struct SParseFrame {
-  int chained = 0;  // operators that made one of its chains longer
-  int inner = 0;    // the most chained operators of one finished inner rule
+  EFrameEnd end = EFrameEnd::kReport;
+  int level = 0;   // nesting this frame adds around what it holds
+  int links = 0;   // operators of the frame's own chain
+  int below = 0;   // the deepest operand path below the chain's first link
+  int nesting = 0; // the deepest nesting of what it holds
+
+  SReadingDepth Reading() const { return {level + nesting, links + below}; }
 };
 
 struct SParseDepth {
   const char* line = nullptr;
+  // The bounds of an accepted reading (levels and operators).
   int maxNesting = 0;
   int maxChained = 0;
-  int nesting = 0;
+  // The hard limits of any attempt.
+  int hardNesting = 0;
+  int hardChained = 0;
+  int nesting = 0;           // levels open now
+  int deepest = 0;           // the most levels open at once so far
+  int cuts = 0;              // attempts that failed at a hard limit so far
+  const char* overrun = nullptr;  // where the parse first went beyond a bound
   std::vector<SParseFrame> frames;
+
+  void Overrun(const char* at) {
+    if (overrun == nullptr) overrun = at;
+  }
 };
 
-// The bounds of the parse under way, or null outside one.
+// The counts of the parse under way, or null outside one.
 inline SParseDepth*& ActiveParseDepth() {
   static SParseDepth* active = nullptr;
   return active;
@@ -58,65 +86,99 @@ inline const char* TokenBefore(const char* line, const char* at) {
   return p;
 }
 
-// A chain of the innermost rule being parsed got one operator longer.
-inline void CountChainedOperator() {
-  SParseDepth* depth = ActiveParseDepth();
-  if (depth == nullptr || depth->frames.empty()) return;
-  SParseFrame& frame = depth->frames.back();
-  if (++frame.chained + frame.inner > depth->maxChained) throw SParseTooDeep{nullptr};
+// A remembered reading matched again, from `start` to `end`: its counts are
+// taken into the innermost frame as a part of what it holds (for a chain, the
+// chain's first operand), and where they go beyond a bound, that is noted.
+inline void ReportReading(SParseDepth& depth, const SReadingDepth& reading, const char* start, const char* end) {
+  if (depth.nesting + reading.nesting > depth.maxNesting) depth.Overrun(TokenBefore(depth.line, start));
+  SParseFrame& frame = depth.frames.back();
+  frame.nesting = std::max(frame.nesting, reading.nesting);
+  frame.below = std::max(frame.below, reading.chained);
+  if (frame.links + frame.below > depth.maxChained) depth.Overrun(end);
 }
 
 // What a rule parsed in a frame of its own adds to the nesting.
 enum class ENesting {
   kNone,       // nothing (a block: part of the level of its if)
   kLevel,      // a level (an if form: its condition is an expression)
-  kBoundLevel  // a level, refused beyond the bound (an expression)
+  kBoundLevel  // a level, where the nesting is checked (an expression)
 };
 
-// An expression, block or if rule parsed in a frame of its own. The frame
-// is left again however the parse of the rule ends. Only expressions refuse
-// a level too many: the grammar tries an if form wherever an expression may
-// stand, and one that is no if adds nothing, while one that is an if has an
-// expression right after its keyword.
+// A frame for a rule being parsed, left again however the parse ends.
+// `Admitted` is false for an expression that would open a level beyond the
+// hard limit: it is not parsed and fails. Levels beyond the bound are noted
+// where they open, at the bracket, call or "if" in front of the expression.
 class CParseFrameScope {
  public:
-  CParseFrameScope(ENesting nesting, const char* at)
-      : depth_(ActiveParseDepth()), nests_(nesting != ENesting::kNone) {
+  CParseFrameScope(EFrameEnd end, ENesting nesting, const char* at) : depth_(ActiveParseDepth()) {
     if (depth_ == nullptr) return;
     if (nesting == ENesting::kBoundLevel && depth_->nesting >= depth_->maxNesting) {
-      throw SParseTooDeep{TokenBefore(depth_->line, at)};
+      depth_->Overrun(TokenBefore(depth_->line, at));
     }
-    if (nests_) ++depth_->nesting;
-    depth_->frames.emplace_back();
+    if (nesting != ENesting::kNone) {
+      levels_ = 1;
+      ++depth_->nesting;
+      depth_->deepest = std::max(depth_->deepest, depth_->nesting);
+    }
+    if (nesting == ENesting::kBoundLevel && depth_->nesting > depth_->hardNesting) {
+      admitted_ = false;
+      ++depth_->cuts;
+    }
+    SParseFrame frame;
+    frame.end = end;
+    frame.level = levels_;
+    depth_->frames.push_back(frame);
   }
   ~CParseFrameScope() {
     if (depth_ == nullptr) return;
-    if (nests_) --depth_->nesting;
+    depth_->nesting -= levels_;
     depth_->frames.pop_back();
   }
   CParseFrameScope(const CParseFrameScope&) = delete;
   CParseFrameScope& operator=(const CParseFrameScope&) = delete;
 
-  // The chained operators below the rule's tree so far.
-  int Chained() const {
-    if (depth_ == nullptr) return 0;
-    const SParseFrame& frame = depth_->frames.back();
-    return frame.chained + frame.inner;
+  bool Admitted() const { return admitted_; }
+
+  // The frame's rule matched: its counts go where its end says. False when
+  // the match is refused: a link that would chain beyond the hard limit.
+  // `at` is where the parser stands.
+  bool Matched(const char* at) {
+    if (depth_ == nullptr) return true;
+    const SParseFrame frame = depth_->frames.back();
+    SParseFrame& outer = depth_->frames[depth_->frames.size() - 2];
+    switch (frame.end) {
+      case EFrameEnd::kReport:
+        reading_ = frame.Reading();
+        outer.nesting = std::max(outer.nesting, reading_.nesting);
+        outer.below = std::max(outer.below, reading_.chained);
+        return true;
+      case EFrameEnd::kLink: {
+        const int links = outer.links + 1;
+        const int below = std::max(outer.below, frame.below - links + 1);
+        if (links + below > depth_->hardChained) {
+          ++depth_->cuts;
+          return false;
+        }
+        if (links + below > depth_->maxChained) depth_->Overrun(at);
+        outer.links = links;
+        outer.below = below;
+        outer.nesting = std::max(outer.nesting, frame.nesting);
+        return true;
+      }
+      case EFrameEnd::kDiscard:
+        return true;
+    }
+    return true;
   }
+
+  // The counts of the frame's matched reading (after Matched).
+  SReadingDepth Reading() const { return reading_; }
 
  private:
   SParseDepth* depth_;
-  bool nests_;
+  int levels_ = 0;
+  bool admitted_ = true;
+  SReadingDepth reading_;
 };
-
-// A rule matched whose tree holds `chained` operators on its deepest path:
-// its tree now hangs in the rule around it.
-inline void AddInnerRule(int chained) {
-  SParseDepth* depth = ActiveParseDepth();
-  if (depth == nullptr || depth->frames.empty()) return;
-  SParseFrame& frame = depth->frames.back();
-  frame.inner = std::max(frame.inner, chained);
-  if (frame.chained + frame.inner > depth->maxChained) throw SParseTooDeep{nullptr};
-}
 
 }  // namespace NKelcomp

@@ -16,8 +16,6 @@
 
 #include <boost/spirit/include/classic_ast.hpp>
 
-#include "parser/parse_depth.h"
-
 namespace NKelcomp {
 
 namespace tree_policy_detail {
@@ -44,9 +42,7 @@ struct SAstTreePolicy : sp::ast_tree_policy<MatchPolicyT, NodeFactoryT, T> {
     using Container = typename sp::tree_match<typename MatchPolicyT::iterator_t, NodeFactoryT, T>::container_t;
     if (!b.trees.empty() && b.trees.begin()->value.is_root()) {
       // b's root becomes the root; a's trees go in front of the children of
-      // its innermost root. When a's tree has a root of the same rule, a
-      // chain of operators got one longer and its tree one level deeper.
-      if (!a.trees.empty() && a.trees.begin()->value.is_root()) CountChainedOperator();
+      // its innermost root.
       Container before;
       std::swap(a.trees, before);
       std::swap(b.trees, a.trees);
@@ -126,9 +122,7 @@ struct SInnerNodeOp {
 const boost::spirit::classic::node_parser_gen<SInnerNodeOp> kInnerNode{};
 
 // The AST parse of [first, last) with `skip` between tokens, built with the
-// policies above. Same result as the AST parse with the same arguments, but
-// for a parse that goes too deep (parse_depth.h): that one is no match, with
-// no trees, length 0 and its stop where it went too deep.
+// policies above. Same result as the AST parse with the same arguments.
 template <typename NodeFactoryT, typename ParserT, typename SkipT>
 boost::spirit::classic::tree_parse_info<const char*, NodeFactoryT> AstParse(
     const char* first, const char* last, const boost::spirit::classic::parser<ParserT>& parser, const SkipT& skip) {
@@ -139,13 +133,8 @@ boost::spirit::classic::tree_parse_info<const char*, NodeFactoryT> AstParse(
   Policies policies(iterationPolicy);
   const char* at = first;
   sp::scanner<const char*, Policies> scan(at, last, policies);
-  try {
-    sp::tree_match<const char*, NodeFactoryT> hit = parser.derived().parse(scan);
-    return sp::tree_parse_info<const char*, NodeFactoryT>(at, hit, hit && at == last, hit.length(), hit.trees);
-  } catch (const SParseTooDeep& tooDeep) {
-    return sp::tree_parse_info<const char*, NodeFactoryT>(tooDeep.stop != nullptr ? tooDeep.stop : at, false, false,
-                                                          0, {});
-  }
+  sp::tree_match<const char*, NodeFactoryT> hit = parser.derived().parse(scan);
+  return sp::tree_parse_info<const char*, NodeFactoryT>(at, hit, hit && at == last, hit.length(), hit.trees);
 }
 
 }  // namespace NKelcomp

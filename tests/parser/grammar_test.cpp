@@ -161,14 +161,15 @@ TEST(Grammar, DeepNestingIsRefusedNotOverflowed) {
   EXPECT_FALSE(ParseStatementLine(prefix + Nested("{", "", "}", 100000)).full);
 
   // A chain of operators is a deep tree: a + b + c is a chain of two.
+  // Refused after the operand whose operator is one too many.
   std::string chain = "x = 1";
-  for (int i = 0; i <= kMaxStatementOperators; ++i) chain += "+1";
+  for (int i = 0; i < kMaxStatementOperators; ++i) chain += "+1";
   EXPECT_TRUE(ParseStatementLine(chain).full);
   chain += "+1";
   r = ParseStatementLine(chain);
   EXPECT_FALSE(r.full);
   EXPECT_EQ(r.stop, chain.c_str() + chain.size());  // after the operand that chains one too many
-  std::string semicolons = "a = 1" + std::string(kMaxStatementOperators + 1, ';');
+  std::string semicolons = "a = 1" + std::string(kMaxStatementOperators, ';');
   EXPECT_TRUE(ParseStatementLine(semicolons).full);
   EXPECT_FALSE(ParseStatementLine(semicolons + ";").full);
   EXPECT_FALSE(ParseStatementLine("a = 1" + std::string(100000, ';')).full);
@@ -189,17 +190,23 @@ TEST(Grammar, DeepNestingIsRefusedNotOverflowed) {
   EXPECT_TRUE(ParseStatementLine(addresses + ")").full);
   // Where the grammar reads them, they do.
   EXPECT_FALSE(ParseStatementLine("x = $//$; y = " + Nested("(", "1", ")", 100000)).full);
-  EXPECT_FALSE(ParseStatementLine("x = 5 //* c */ " + Nested("(", "1", ")", 100000)).full);
-  EXPECT_FALSE(ParseStatementLine("$a = " + Nested("(", "1", ")", 100000) + "$").full);
+  EXPECT_FALSE(ParseStatementLine("x = 5 //* c */ " + Nested("(", "1", ")", kMaxStatementNesting + 1)).full);
+  EXPECT_FALSE(ParseStatementLine("$a = " + Nested("(", "1", ")", kMaxStatementNesting + 1) + "$").full);
 }
 
-TEST(Grammar, LinesInsideAWalkGetWhatIsLeft) {
+TEST(Grammar, LinesInsideAWalkKeepTheirBoundsWithinTheWalkDepth) {
+  // The tree of "x = f(...f(1)...)" with 100 calls is 102 levels deep.
   const std::string line = "x = " + Nested("f(", "1", ")", 100);
   EXPECT_TRUE(ParseStatementLine(line, 0).full);
-  EXPECT_TRUE(ParseStatementLine(line, kMaxStatementTreeDepth - 8 * 100).full);
-  EXPECT_FALSE(ParseStatementLine(line, kMaxStatementTreeDepth - 8 * 99).full);
-  EXPECT_FALSE(ParseStatementLine("x = 1", kMaxStatementTreeDepth).full);
-  EXPECT_TRUE(ParseStatementLine("x = 1", kMaxStatementTreeDepth - 2).full);
-  EXPECT_TRUE(ParseStatementPositions(line.c_str(), kMaxStatementTreeDepth - 8 * 100).size() == 1);
-  EXPECT_TRUE(ParseStatementPositions(line.c_str(), kMaxStatementTreeDepth - 8 * 99).empty());
+  EXPECT_TRUE(ParseStatementLine(line, kMaxWalkDepth - 102).full);
+  EXPECT_FALSE(ParseStatementLine(line, kMaxWalkDepth - 101).full);
+  EXPECT_EQ(ParseStatementLine(line, kMaxWalkDepth - 101).stop, line.c_str());  // refused at its start
+  EXPECT_FALSE(ParseStatementLine("x = 1", kMaxWalkDepth - 1).full);
+  EXPECT_TRUE(ParseStatementLine("x = 1", kMaxWalkDepth - 2).full);
+  EXPECT_TRUE(ParseStatementPositions(line.c_str(), kMaxWalkDepth - 102).size() == 1);
+  EXPECT_TRUE(ParseStatementPositions(line.c_str(), kMaxWalkDepth - 101).empty());
+  // Deep in a walk, a line keeps the whole nesting and chain bounds.
+  const std::string deep = "x = " + Nested("f(", "1", ")", kMaxStatementNesting);
+  EXPECT_TRUE(ParseStatementLine(deep, 2000).full);
+  EXPECT_TRUE(ParseStatementLine("x = 1" + Nested("+1", "", "", kMaxStatementOperators), 2000).full);
 }

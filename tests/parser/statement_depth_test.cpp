@@ -59,14 +59,18 @@ std::vector<SProgramCase> ProgramCases() {
   std::string page = "[Kelbox]\na = 1\n[WebServer]\npage(1) [$EG$, $A$]\n";
   for (int i = 1; i <= 7; ++i) page += "plink(" + std::to_string(i) + ") [INFO] [2] " + label + "\n";
   page += "[Output]\nprog.txt\n";
-  // 32 macro calls inside each other, each 190 calls deep: more than the
-  // walk may hold below one statement.
-  std::string library;
-  for (int i = 1; i <= 32; ++i) {
-    const std::string inner = i < 32 ? "N" + std::to_string(i + 1) + "(v)" : "v+1";
-    library += ":begin N" + std::to_string(i) + "(v)\n:return " + Nested("abs(", inner, ")", 190) + "\n:end\n";
-  }
+  // Macro calls inside each other, each 190 calls deep: 8 of them compile,
+  // 32 are more than the walk may hold below one statement.
+  const auto nest = [](int levels) {
+    std::string library;
+    for (int i = 1; i <= levels; ++i) {
+      const std::string inner = i < levels ? "N" + std::to_string(i + 1) + "(v)" : "v+1";
+      library += ":begin N" + std::to_string(i) + "(v)\n:return " + Nested("abs(", inner, ")", 190) + "\n:end\n";
+    }
+    return library;
+  };
   const std::string deep = Nested("(", "1", ")", 20000);
+  const std::string beyondTries = Nested("(", "1", ")", kParseNestingLimit + 200);
   return {
       {"a text holding 201 brackets", {{"cfg.txt", Program("t = $" + std::string(201, '(') + "$")}}, 0},
       {"a text holding 1,300 operators", {{"cfg.txt", Program("t = $" + std::string(1300, '+') + "$")}}, 0},
@@ -75,13 +79,19 @@ std::vector<SProgramCase> ProgramCases() {
       {"a line comment mark in a text, then 20,000 brackets",
        {{"cfg.txt", Program("x = $//$; y = " + deep)}},
        4},
-      {"a division by a commented bracket 20,000 deep", {{"cfg.txt", Program("x = 5 //* c */ " + deep)}}, 4},
+      // The division would be deeper than the parser tries (1,000 levels):
+      // that attempt fails, and the rest of the line is a line comment.
+      {"a division by a commented bracket 1,200 deep", {{"cfg.txt", Program("x = 5 //* c */ " + beyondTries)}}, 0},
       {"a dollar name assigned 20,000 brackets", {{"cfg.txt", Program("$a = " + deep + " + $t$")}}, 4},
       {"a chain of 2,000 operators", {{"cfg.txt", Program("x = 1" + Repeat(" + 1", 2000))}}, 4},
       {"a page of seven plink labels of 31 brackets", {{"c.cfg", page}}, 0},
+      {"8 macro calls of 190 calls each",
+       {{"cfg.txt", "[MacroLibs]\nlib.txt\n[Kelbox]\na = 3u08\nx = N1(a)\n[Output]\nprog.txt\n"},
+        {"lib.txt", nest(8)}},
+       0},
       {"macro calls nested deeper than the walk may go",
        {{"cfg.txt", "[MacroLibs]\nlib.txt\n[Kelbox]\na = 3u08\nx = N1(a)\n[Output]\nprog.txt\n"},
-        {"lib.txt", library}},
+        {"lib.txt", nest(32)}},
        6},
   };
 }
@@ -99,6 +109,124 @@ TEST(StatementDepth, ExamplesCompileOrGetTheirUserError) {
     if (c.status == 6) {
       EXPECT_NE(out.find("Makro genieriert ung\xFCltigen Code"), std::string::npos) << c.what;
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// One line after a few definitions, run by the built kelcomp: the exact
+// status, and for a line refused by the syntax frame the column it names.
+
+struct SLineCase {
+  const char* what;
+  std::string line;
+  int status;
+  int column = -1;  // -1: not checked
+};
+
+std::string Definitions() { return "a = 1\ncnd = 1b01\niffy = 1\nIFfy = 1\nif_2 = 1\np = 1b01\n"; }
+
+void RunLineCases(const std::vector<SLineCase>& cases) {
+  for (const SLineCase& c : cases) {
+    const std::string dir = kelcomp_run::MakeWorkDirectory("statement_depth_");
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir + "/cfg.txt", std::ios::binary) << Program(Definitions() + c.line);
+    EXPECT_EQ(kelcomp_run::RunKelcomp(dir, "--config cfg.txt"), c.status) << c.what;
+    if (c.column >= 0) {
+      const std::string out = kelcomp_run::ReadFile(dir + "/out.txt");
+      EXPECT_NE(out.find("Spaltenposition: {" + std::to_string(c.column) + "}"), std::string::npos) << c.what;
+    }
+  }
+}
+
+std::string Chain(const std::string& operand, const std::string& op, int operators) {
+  std::string out = operand;
+  for (int i = 0; i < operators; ++i) out += " " + op + " " + operand;
+  return out;
+}
+
+// Attempts the grammar abandons count for nothing, however deep they go.
+TEST(StatementDepth, AbandonedAttemptsNeverRefuseTheLine) {
+  const int n = kMaxStatementNesting;
+  const std::string open201(n + 1, '(');
+  RunLineCases({
+      // The grammar also tries an if form at a name that begins with "if".
+      {"iffy in 200 brackets", "c = " + Nested("(", "iffy", ")", n), 0},
+      {"IFfy in 200 brackets", "c = " + Nested("(", "IFfy", ")", n), 0},
+      {"if_2 in 200 brackets", "c = " + Nested("(", "if_2", ")", n), 0},
+      {"IFfy in 199 calls of max", "c = " + Nested("max(a, ", "IFfy", ")", n - 1), 0},
+      {"iffy = 3 in 200 ifs", Nested("if cnd then ", "iffy = 3", " endif", n), 0},
+      // A division by a comment is tried first; the rest is a line comment.
+      {"5 before //* and 201 brackets", "x = 5 //* note */ " + open201, 0},
+      {"1.5 before //* and 201 brackets", "x = 1.5 //* note */ " + open201, 0},
+      {"5u08 before //* and 201 brackets", "x = 5u08 //* note */ " + open201, 0},
+      {"5% before //* and 201 brackets", "x = 5% //* note */ " + open201, 0},
+      {"0x1F before //* and 201 brackets", "x = 0x1F //* note */ " + open201, 0},
+      // What the grammar reads beyond the bounds is refused.
+      {"a in 201 brackets", "c = " + Nested("(", "a", ")", n + 1), 4, 4 + n},
+      {"iffy in 201 brackets", "c = " + Nested("(", "iffy", ")", n + 1), 4, 4 + n},
+      {"iffy = 3 in 201 ifs", Nested("if cnd then ", "iffy = 3", " endif", n + 1), 4, 12 * n},
+      {"a division by 201 commented brackets", "x = 5 //* c */ " + Nested("(", "a", ")", n + 1), 4, 15 + n},
+  });
+}
+
+// Each bound at exactly its value and one past it.
+TEST(StatementDepth, EachBoundHoldsExactlyAndRefusesOneMore) {
+  const int n = kMaxStatementNesting;
+  const int ops = kMaxStatementOperators;
+  std::string convert;  // 200 levels of five operators each, around 900 p
+  for (int i = 0; i < n; ++i) convert += "p or p and a == a + a * -/*c*/convert(";
+  convert += Chain("p", "or", 899) + std::string(n, ')');
+  RunLineCases({
+      {"200 brackets", "x = " + Nested("(", "a", ")", n), 0},
+      {"201 brackets", "x = " + Nested("(", "a", ")", n + 1), 4, 4 + n},
+      {"200 calls", "x = " + Nested("abs(", "a", ")", n), 0},
+      {"201 calls", "x = " + Nested("abs(", "a", ")", n + 1), 4, 4 + 4 * n + 3},
+      {"200 ifs", Nested("if cnd then ", "iffy = 3", " endif", n), 0},
+      {"201 ifs", Nested("if cnd then ", "iffy = 3", " endif", n + 1), 4, 12 * n},
+      // An if's statements are a level deeper than the if.
+      {"100 brackets in 100 ifs", Nested("if cnd then ", "iffy = " + Nested("(", "1", ")", 100), " endif", 100), 0},
+      {"101 brackets in 100 ifs", Nested("if cnd then ", "iffy = " + Nested("(", "1", ")", 101), " endif", 100), 4,
+       1200 + 7 + 100},
+      {"a bracket in the condition of the 199th if",
+       Nested("if cnd then ", "if (cnd) then iffy = 3 endif", " endif", n - 2), 0},
+      {"a bracket in the condition of the 200th if",
+       Nested("if cnd then ", "if (cnd) then iffy = 3 endif", " endif", n - 1), 4, 12 * (n - 1) + 3},
+      {"1,000 chained operators", "x = " + Chain("a", "+", ops), 0},
+      {"1,001 chained operators", "x = " + Chain("a", "+", ops + 1), 4, 4 + 4 * (ops + 1) + 1},
+      {"1,000 \";\"", "x = 1" + std::string(ops, ';'), 0},
+      {"1,001 \";\"", "x = 1" + std::string(ops + 1, ';'), 4},
+      // Per path: the operators of neighbouring operands do not add up.
+      {"335 products of four", "x = " + Chain("a*a*a*a", "+", 334), 0},
+      {"a path of 1,000 through a bracket", "x = (" + Chain("a", "+", 500) + ") * " + Chain("a", "*", 499), 0},
+      {"a path of 1,001 through a bracket", "x = (" + Chain("a", "+", 500) + ") * " + Chain("a", "*", 500), 4},
+      {"a path of 1,000 through a call", "x = abs(" + Chain("a", "+", 600) + ") + " + Chain("a", "+", 399), 0},
+      {"a path of 1,001 through a call", "x = abs(" + Chain("a", "+", 600) + ") + " + Chain("a", "+", 400), 4},
+      {"arguments on paths of their own", "x = max(" + Chain("a", "+", ops) + ", " + Chain("a", "+", ops) + ")",
+       0},
+      {"the last operand of a chain", "x = " + Chain("a", "+", 500) + " + (" + Chain("a", "+", 500) + ")", 0},
+      {"200 levels of five operators around 899", convert, 4},
+  });
+}
+
+// A macro line compiled inside a long statement keeps the whole bounds.
+TEST(StatementDepth, MacroLinesKeepTheBoundsDeepInTheWalk) {
+  const std::string library = ":begin deep(v)\n:return " + Nested("abs(", "v", ")", 190) + "\n:end\n";
+  struct SCase {
+    std::string line;
+    int status;
+  };
+  const std::vector<SCase> cases = {
+      {"c = deep(a)", 0},
+      {"c = deep(a)" + Nested(" + a", "", "", 990), 0},
+      {"c = " + Nested(" a +", "", "", 990) + " deep(a)", 0},
+  };
+  for (const SCase& c : cases) {
+    const std::string dir = kelcomp_run::MakeWorkDirectory("statement_depth_");
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir + "/lib.txt", std::ios::binary) << library;
+    std::ofstream(dir + "/cfg.txt", std::ios::binary)
+        << "[MacroLibs]\nlib.txt\n[Kelbox]\na = 3u08\n" << c.line << "\n[Output]\nprog.txt\n";
+    EXPECT_EQ(kelcomp_run::RunKelcomp(dir, "--config cfg.txt"), c.status) << c.line.substr(0, 40);
   }
 }
 
@@ -131,6 +259,7 @@ class CLineMaker {
       const bool braces = OneIn(2);
       line.text = (braces ? "{ " : "") + line.text + "; " + second.text + (braces ? " }" : "");
       Merge(line, second);
+      ++line.chained;  // the ";" above both
     }
     if (OneIn(4)) line.text += " // " + Junk("", 12);
     return line;
@@ -248,6 +377,9 @@ class CLineMaker {
     const int at = Below(operators + 1);
     SPiece expression;
     SPiece previous;
+    // The deepest path: the operators above each operand (all of them above
+    // the first, one less for each later one) and those inside it.
+    int below = 0;
     for (int i = 0; i <= operators; ++i) {
       const SPiece operand = spine != nullptr && i == at ? Commented(*spine)
                              : longChain && !OneIn(20)  ? Short()
@@ -260,9 +392,10 @@ class CLineMaker {
       }
       expression.text += operand.text;
       Merge(expression, operand);
+      below = std::max(below, i == 0 ? operand.chained : operand.chained - i + 1);
       previous = operand;
     }
-    expression.chained += std::max(0, operators - 1);
+    expression.chained = operators + below;
     return expression;
   }
 
@@ -300,6 +433,7 @@ class CLineMaker {
         const SPiece other = Assignment(Below(3));
         statement.text = "IF " + condition.text + " Then { " + branch.text + "; " + other.text + " } ENDIF";
         Merge(inside, other);
+        ++inside.chained;  // the ";" above both
       }
     }
     statement.nesting = 1 + std::max(condition.nesting, inside.nesting);
