@@ -57,7 +57,7 @@ struct SMemoParser
       // set; once a short line left them mostly empty (the lines of macro
       // calls inside a long line), they are dropped instead.
       if (entries_.bucket_count() > 1024 && entries_.bucket_count() > 8 * entries_.size())
-        std::unordered_map<Iterator, SEntry>().swap(entries_);
+        decltype(entries_)().swap(entries_);
       else
         entries_.clear();
       parseNumber_ = CurrentParseNumber();
