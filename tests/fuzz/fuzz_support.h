@@ -16,6 +16,7 @@
 
 #include "core/catalog.h"
 #include "core/error_exits.h"
+#include "core/large_stack.h"
 #include "core/settings.h"
 #include "parser/program_object.h"
 #include "preproc/source_position.h"
@@ -37,8 +38,9 @@ constexpr int kShortExportLineStatus = 101;
   throw SProcessEnded{status};
 }
 
-// Runs `body` with the exit hook installed and std::cout discarded; an error
-// exit ends it early.
+// Runs `body` with the exit hook installed and std::cout discarded, on the
+// large stack as kelcomp runs its compile (so the parses inside it do not
+// each hand over to that stack); an error exit ends it early.
 template <typename Body>
 void RunGuarded(Body body) {
   gSettings = SSettings();
@@ -48,7 +50,7 @@ void RunGuarded(Body body) {
   std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
   SetExitHook(&ThrowOnExit);
   try {
-    body();
+    RunOnLargeStack([&] { body(); });
   } catch (const SProcessEnded&) {
   }
   SetExitHook(nullptr);
