@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "core/large_stack.h"
 #include "parser/grammar.h"
 
 int main(int argc, char** argv) {
@@ -20,11 +21,15 @@ int main(int argc, char** argv) {
   }
   long lines = 0;
   long full = 0;
-  std::string line;
-  while (std::getline(in, line)) {
-    ++lines;
-    if (ParseStatementLine(line).full) ++full;
-  }
+  // On the large stack, as kelcomp parses: the parses run there directly
+  // instead of each being handed over to it.
+  RunOnLargeStack([&] {
+    std::string line;
+    while (std::getline(in, line)) {
+      ++lines;
+      if (ParseStatementLine(line).full) ++full;
+    }
+  });
   std::cout << full << " of " << lines << " lines parsed\n";
   return full == lines ? 0 : 1;
 }
