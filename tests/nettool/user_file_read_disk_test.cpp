@@ -145,18 +145,21 @@ TEST(UserFileReadDisk, TemporaryFolder) {
     {"read-only /tmp", "read-only", false, ""},
   };
   // The test's folder, hidden by the new /tmp where it lies below it, is
-  // shown again at its place.
+  // shown again at its place; kelnet and the preloaded library, which may lie
+  // below /tmp too (a build folder there), are opened before the mount and
+  // taken through their descriptors.
   const std::string script =
       "set -e\n"
-      "kelnet=$0 address=$1 dir=$2 tmp=$3 tmpdir=$4\n"
-      "shift 4\n"
+      "kelnet=$0 address=$1 dir=$2 tmp=$3 tmpdir=$4 shim=$5\n"
+      "shift 5\n"
+      "exec 3<\"$kelnet\" 4<\"$shim\"\n"
       "mount -t tmpfs -o size=64k tmpfs /tmp\n"
       "mkdir -p \"$dir\"\n"
       "mount --no-canonicalize --bind /proc/self/cwd \"$dir\"\n"
       "if [ \"$tmp\" = full ]; then dd if=/dev/zero of=/tmp/filler bs=4096 2>/dev/null || true; fi\n"
       "if [ \"$tmp\" = read-only ]; then mount -o remount,ro /tmp; fi\n"
       "if [ -n \"$tmpdir\" ]; then export TMPDIR=\"$tmpdir\"; else unset TMPDIR; fi\n"
-      "exec env \"$@\" \"$kelnet\" -R local.bin abcd \"$address\"\n";
+      "exec env \"$@\" LD_PRELOAD=/proc/self/fd/4 /proc/self/fd/3 -R local.bin abcd \"$address\"\n";
   for (const Case& c : cases) {
     TempDir dir;
     const std::string room = dir.File("room");
@@ -174,7 +177,7 @@ TEST(UserFileReadDisk, TemporaryFolder) {
       return base(d, index);
     });
     WriteFile(dir.File("local.bin"), "old content");
-    std::vector<std::string> words = {fake.Address(), dir.path(), c.tmp, c.tmpdir ? room : ""};
+    std::vector<std::string> words = {fake.Address(), dir.path(), c.tmp, c.tmpdir ? room : "", KELNET_FILE_CALLS_SHIM};
     AddPreloadSettings(words, {std::string("KELNET_SHIM_TMPFILE=") + c.tmpfile});
     KelnetRun run =
         RunInMountNamespace(script, words, dir, fake.Address(), [pid](pid_t started) { *pid = started; });
