@@ -23,7 +23,7 @@ class CLargeStackWorker {
     pthread_t thread;
     if (pthread_attr_setstacksize(&attributes, kLargeStackBytes) != 0 ||
         pthread_create(&thread, &attributes, &CLargeStackWorker::Main, this) != 0) {
-      std::cerr << "Kelcomp: no thread with a stack of " << (kLargeStackBytes >> 20) << " MB\n";
+      std::cout << "Kelcomp: no thread with a stack of " << (kLargeStackBytes >> 20) << " MB" << std::endl;
       std::abort();
     }
     pthread_attr_destroy(&attributes);
