@@ -1,87 +1,167 @@
 #include "core/large_stack.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
+#include <ucontext.h>
 #include <unistd.h>
 
-#include <condition_variable>
-#include <cstdlib>
+#include <cstdint>
 #include <exception>
-#include <iostream>
-#include <mutex>
+
+#include "core/address_space.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KELBOX_STACK_SWITCH_ANNOTATED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELBOX_STACK_SWITCH_ANNOTATED 1
+#endif
+#endif
+#ifdef KELBOX_STACK_SWITCH_ANNOTATED
+// AddressSanitizer keeps the bounds of the stack in use: it is told of each
+// switch, or it takes the large stack for a corrupt one.
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace {
 
-thread_local bool tOnLargeStack = false;
+// Kept free below the usable stack (UsableStackBytes).
+constexpr std::size_t kStackReserve = std::size_t{256} << 10;
+// Under an address-space limit the large stack takes at most this share of
+// the room left, and is not made below kSmallestLargeStack: the caller's
+// own stack then serves as well.
+constexpr std::size_t kStackShareOfFreeSpace = 4;
+constexpr std::size_t kSmallestLargeStack = std::size_t{1} << 20;
 
-// The worker: waits for a body, runs it, hands back what it threw. Made once
-// per process and never ended (a child process after fork makes its own).
-class CLargeStackWorker {
- public:
-  CLargeStackWorker() : process_(getpid()) {
+std::uintptr_t FrameAddress() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
+
+// The lowest address of the calling thread's own stack (its guard excluded
+// where the thread library reports one), or 0 when it cannot be told.
+// Asked once per thread: for the main thread it reads /proc/self/maps.
+std::uintptr_t ThreadStackLowest() {
+  thread_local std::uintptr_t lowest = 0;
+  thread_local bool known = false;
+  if (!known) {
+    known = true;
     pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_t thread;
-    if (pthread_attr_setstacksize(&attributes, kLargeStackBytes) != 0 ||
-        pthread_create(&thread, &attributes, &CLargeStackWorker::Main, this) != 0) {
-      std::cout << "Kelcomp: no thread with a stack of " << (kLargeStackBytes >> 20) << " MB" << std::endl;
-      std::abort();
-    }
-    pthread_attr_destroy(&attributes);
-    pthread_detach(thread);
-  }
-
-  pid_t Process() const { return process_; }
-
-  void Run(const std::function<void()>& body) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    body_ = &body;
-    thrown_ = nullptr;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return body_ == nullptr; });
-    if (thrown_) std::rethrow_exception(thrown_);
-  }
-
- private:
-  static void* Main(void* self) {
-    tOnLargeStack = true;
-    static_cast<CLargeStackWorker*>(self)->Serve();
-    return nullptr;
-  }
-
-  void Serve() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return body_ != nullptr; });
-      lock.unlock();
-      std::exception_ptr thrown;
-      try {
-        (*body_)();
-      } catch (...) {
-        thrown = std::current_exception();
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+      void* address = nullptr;
+      std::size_t size = 0;
+      std::size_t guard = 0;
+      if (pthread_attr_getstack(&attributes, &address, &size) == 0) {
+        pthread_attr_getguardsize(&attributes, &guard);
+        lowest = reinterpret_cast<std::uintptr_t>(address) + guard;
       }
-      lock.lock();
-      thrown_ = thrown;
-      body_ = nullptr;
-      changed_.notify_all();
+      pthread_attr_destroy(&attributes);
     }
   }
+  return lowest;
+}
 
-  pid_t process_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  const std::function<void()>* body_ = nullptr;
-  std::exception_ptr thrown_;
+// The large stack of the process: a mapping with a guard page below it,
+// reserved at the first switch and kept (a child process after fork has its
+// own copy).
+struct SLargeStack {
+  char* base = nullptr;   // the lowest usable byte, above the guard page
+  std::size_t size = 0;   // usable bytes
+  bool tried = false;
 };
+
+SLargeStack gStack;
+// Set while a body runs on the large stack.
+bool gOnLargeStack = false;
+
+void ReserveLargeStack() {
+  gStack.tried = true;
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  for (std::size_t size = ReservationWithin(kLargeStackBytes, kStackShareOfFreeSpace); size >= kSmallestLargeStack;
+       size = size / 2 / page * page) {
+    void* mapping = mmap(nullptr, size + page, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (mapping == MAP_FAILED) continue;
+    mprotect(mapping, page, PROT_NONE);
+    gStack.base = static_cast<char*>(mapping) + page;
+    gStack.size = size;
+    return;
+  }
+}
+
+// What a switch hands to the large stack and back.
+struct SSwitch {
+  const std::function<void()>* body = nullptr;
+  std::exception_ptr thrown;
+  ucontext_t caller;
+  ucontext_t large;
+#ifdef KELBOX_STACK_SWITCH_ANNOTATED
+  const void* callerBottom = nullptr;
+  std::size_t callerSize = 0;
+#endif
+};
+
+SSwitch* gSwitch = nullptr;
+
+// The first function on the large stack: runs the body and returns to the
+// caller's context (uc_link).
+void LargeStackEntry() {
+  SSwitch& handOver = *gSwitch;
+#ifdef KELBOX_STACK_SWITCH_ANNOTATED
+  __sanitizer_finish_switch_fiber(nullptr, &handOver.callerBottom, &handOver.callerSize);
+#endif
+  gOnLargeStack = true;
+  try {
+    (*handOver.body)();
+  } catch (...) {
+    handOver.thrown = std::current_exception();
+  }
+  gOnLargeStack = false;
+#ifdef KELBOX_STACK_SWITCH_ANNOTATED
+  // The body's frames are gone: the large stack is left for good.
+  __sanitizer_start_switch_fiber(nullptr, handOver.callerBottom, handOver.callerSize);
+#endif
+}
+
+std::size_t RoomBelow(std::uintptr_t frame, std::uintptr_t lowest) {
+  if (lowest == 0 || frame <= lowest + kStackReserve) return 0;
+  return frame - lowest - kStackReserve;
+}
 
 }  // namespace
 
+std::size_t UsableStackBytes() {
+  const std::uintptr_t frame = FrameAddress();
+  if (gOnLargeStack) return RoomBelow(frame, reinterpret_cast<std::uintptr_t>(gStack.base));
+  return RoomBelow(frame, ThreadStackLowest());
+}
+
 void RunOnLargeStack(const std::function<void()>& body) {
-  if (tOnLargeStack) {
+  if (gOnLargeStack || UsableStackBytes() >= kLargeStackBytes - kStackReserve) {
     body();
     return;
   }
-  // Never destroyed: the worker outlives every static that a body may use.
-  static CLargeStackWorker* worker = nullptr;
-  if (worker == nullptr || worker->Process() != getpid()) worker = new CLargeStackWorker();
-  worker->Run(body);
+  if (!gStack.tried) ReserveLargeStack();
+  if (gStack.base == nullptr) {
+    body();
+    return;
+  }
+  SSwitch handOver;
+  handOver.body = &body;
+  if (getcontext(&handOver.large) != 0) {
+    body();
+    return;
+  }
+  handOver.large.uc_stack.ss_sp = gStack.base;
+  handOver.large.uc_stack.ss_size = gStack.size;
+  handOver.large.uc_link = &handOver.caller;
+  makecontext(&handOver.large, &LargeStackEntry, 0);
+  gSwitch = &handOver;
+#ifdef KELBOX_STACK_SWITCH_ANNOTATED
+  void* fakeStack = nullptr;
+  __sanitizer_start_switch_fiber(&fakeStack, gStack.base, gStack.size);
+#endif
+  swapcontext(&handOver.caller, &handOver.large);
+#ifdef KELBOX_STACK_SWITCH_ANNOTATED
+  __sanitizer_finish_switch_fiber(fakeStack, nullptr, nullptr);
+#endif
+  gSwitch = nullptr;
+  if (handOver.thrown) std::rethrow_exception(handOver.thrown);
 }

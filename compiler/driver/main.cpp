@@ -11,7 +11,8 @@
 int main(int argc, char** argv) {
   PrepareProgramHeap();
   // The run takes the large stack, which the parser's deepest attempts and
-  // the walks of nested macro calls need.
+  // the walks of nested macro calls need. It stays on the main thread, so
+  // its blocks come from the heap prepared above.
   int status = kExitSuccess;
   RunOnLargeStack([&] {
     // A standard exception from anywhere in the run (the option library's

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/address_space.h"
 #include "driver/foreign_allocator.h"
 #include "driver/small_block_pool.h"
 
@@ -15,6 +16,9 @@
 namespace {
 
 constexpr std::size_t kPoolRange = std::size_t{4} << 30;  // address space; pages are backed when touched
+// Under an address-space limit the pool takes at most this share of the
+// room left; the C library's heap serves what it cannot.
+constexpr std::size_t kPoolShareOfFreeSpace = 4;
 
 // Constant-initialised: ready before any other object of the program is
 // built, since operator new runs during their construction.
@@ -23,10 +27,12 @@ bool gPoolTried = false;
 
 void AttachPool() {
   gPoolTried = true;
-  void* range = mmap(nullptr, kPoolRange, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  const std::size_t size = ReservationWithin(kPoolRange, kPoolShareOfFreeSpace);
+  if (size == 0) return;
+  void* range = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (range == MAP_FAILED) return;
-  madvise(range, kPoolRange, MADV_HUGEPAGE);
-  gPool.Attach(range, kPoolRange);
+  madvise(range, size, MADV_HUGEPAGE);
+  gPool.Attach(range, size);
 }
 
 void* Allocate(std::size_t size) {

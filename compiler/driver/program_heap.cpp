@@ -8,12 +8,16 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/address_space.h"
 #include "driver/foreign_allocator.h"
 
 #ifndef KELCOMP_FOREIGN_ALLOCATOR
 namespace {
 
 constexpr std::size_t kHeapStep = std::size_t{1} << 30;  // address space: pages are backed when touched
+// Under an address-space limit the step is at most this share of the room
+// left, so that the heap can still grow by it.
+constexpr std::size_t kHeapStepShareOfFreeSpace = 8;
 constexpr std::size_t kLargestHeapBlock = std::size_t{32} << 20;
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
@@ -25,7 +29,7 @@ void PrepareProgramHeap() {
   // Blocks up to 32 MB come from the heap, not from a mapping of their own.
   if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock)) != 1) return;
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
-  mallopt(M_TOP_PAD, static_cast<int>(kHeapStep));
+  mallopt(M_TOP_PAD, static_cast<int>(ReservationWithin(kHeapStep, kHeapStepShareOfFreeSpace)));
   const auto first = reinterpret_cast<std::uintptr_t>(sbrk(0));
   // One block larger than the free top of the heap makes it grow by a step
   // (volatile: the pair must not be optimised away).

@@ -228,18 +228,53 @@ const NKelcomp::SGrammatik& Grammar() {
 // the statement.
 constexpr int kStatementNestingLevels = 1;
 
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+#define KELCOMP_STACK_FRAMES_GROWN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELCOMP_STACK_FRAMES_GROWN 1
+#endif
+#endif
+// The stack that a parse and the passes over its tree take per level at most
+// (a level of nesting the parser tries, an operator chained on a path, a
+// level of the tree walked), measured on the deepest lines and raised by a
+// half or more: about 4.6 KB, 0.1 KB and 0.6 KB in the release build; frames
+// are several times larger under AddressSanitizer and without optimisation. The hard limits, the walk depth
+// included, are lowered to what the stack left to the parse holds, half of it
+// for the nesting and half for the chains; with the large stack
+// (core/large_stack.h) they stay as they are, and where only a smaller
+// stack could be had, a line too deep for it is refused as beyond a bound.
+#ifdef KELCOMP_STACK_FRAMES_GROWN
+constexpr std::size_t kStackPerNestingLevel = std::size_t{24} << 10;
+constexpr std::size_t kStackPerChainedOperator = std::size_t{2} << 10;
+constexpr std::size_t kStackPerWalkLevel = std::size_t{4} << 10;
+#else
+constexpr std::size_t kStackPerNestingLevel = std::size_t{7} << 10;
+constexpr std::size_t kStackPerChainedOperator = std::size_t{1} << 9;
+constexpr std::size_t kStackPerWalkLevel = std::size_t{1} << 10;
+#endif
+
+// `limit`, or fewer where `stack` bytes do not hold `limit` levels of `perLevel`.
+int LevelsWithin(int limit, std::size_t stack, std::size_t perLevel) {
+  return static_cast<int>(std::min(static_cast<std::size_t>(limit), stack / perLevel));
+}
+
 // The counts of one parse, active while it runs, and the decision on its
 // result. A line parsed inside the walk of another (a macro call's lines)
 // has the same bounds; its tree is walked below the walk's levels, which
 // together stay within kMaxWalkDepth.
 class CBoundedParse {
  public:
-  CBoundedParse(const char* line, int depthInUse) : saved_(NKelcomp::ActiveParseDepth()), depthInUse_(depthInUse) {
+  CBoundedParse(const char* line, int depthInUse)
+      : saved_(NKelcomp::ActiveParseDepth()),
+        depthInUse_(depthInUse),
+        stack_(UsableStackBytes()),
+        walkLevels_(LevelsWithin(kMaxWalkDepth, stack_, kStackPerWalkLevel)) {
     depth_.line = line;
     depth_.maxNesting = kStatementNestingLevels + kMaxStatementNesting;
     depth_.maxChained = kMaxStatementOperators;
-    depth_.hardNesting = kStatementNestingLevels + kParseNestingLimit;
-    depth_.hardChained = kParseChainLimit;
+    depth_.hardNesting = kStatementNestingLevels + LevelsWithin(kParseNestingLimit, stack_ / 2, kStackPerNestingLevel);
+    depth_.hardChained = LevelsWithin(kParseChainLimit, stack_ / 2, kStackPerChainedOperator);
     depth_.frames.emplace_back();
     NKelcomp::ActiveParseDepth() = &depth_;
   }
@@ -262,7 +297,8 @@ class CBoundedParse {
 
  private:
   // Whether the trees, walked below `depthInUse` levels, stay within
-  // kMaxWalkDepth. Counted without recursion.
+  // kMaxWalkDepth, and their own levels within what the stack holds.
+  // Counted without recursion.
   template <typename Container>
   bool Fits(const Container& trees) const {
     using Node = typename Container::value_type;
@@ -271,7 +307,7 @@ class CBoundedParse {
     while (!open.empty()) {
       const auto [node, level] = open.back();
       open.pop_back();
-      if (level > kMaxWalkDepth) return false;
+      if (level > kMaxWalkDepth || level - depthInUse_ > walkLevels_) return false;
       for (const Node& child : node->children) open.emplace_back(&child, level + 1);
     }
     return true;
@@ -280,6 +316,8 @@ class CBoundedParse {
   NKelcomp::SParseDepth depth_;
   NKelcomp::SParseDepth* saved_;
   int depthInUse_;
+  std::size_t stack_;  // the stack left to the parse and the walk of its tree
+  int walkLevels_;     // the levels of the tree that stack holds
 };
 
 // Runs `parse` on the large stack (core/large_stack.h): the parser may

@@ -40,7 +40,9 @@ constexpr int kShortExportLineStatus = 101;
 
 // Runs `body` with the exit hook installed and std::cout discarded, on the
 // large stack as kelcomp runs its compile (so the parses inside it do not
-// each hand over to that stack); an error exit ends it early.
+// each switch to that stack); an error exit ends it early. scripts/fuzz
+// raises the stack limit (ulimit -s) above the large stack's size, so that
+// the body runs in place on the main thread's own stack, as a direct call.
 template <typename Body>
 void RunGuarded(Body body) {
   gSettings = SSettings();
