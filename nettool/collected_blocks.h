@@ -3,8 +3,6 @@
 // arrived, so that a transfer that fails or is stopped leaves it as it was.
 #pragma once
 
-#include <signal.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -28,17 +26,17 @@ bool CollectBlock(SCollectedBlocks& blocks, const uint8_t* bytes, size_t length)
 // Closes the temporary file and frees the memory.
 void ReleaseCollected(SCollectedBlocks& blocks);
 
-// Writes the collected content into target in place (its owner, permissions
-// and hard links stay) and cuts it to that length. False when the file system
-// cannot hold it; the old content and the free space are then as before,
-// provided the old file has no holes and the file system overwrites in place.
-bool PutCollectedInPlace(const SCollectedBlocks& blocks, int target);
+enum EPlaceResult {
+  ePlaced,      // the file holds the whole new content
+  eNoRoom,      // the file system cannot hold it, or a write failed before the old part was touched
+  eNoMemory     // no memory for the list of the old file's holes
+};
 
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT wait while the content is put in place,
-// so that the file holds either the old or the whole new content; a signal
-// that came meanwhile acts when they are released. previous keeps the mask
-// they had.
-void HoldStopSignals(sigset_t& previous);
-void ReleaseStopSignals(const sigset_t& previous);
+// Writes the collected content into target in place (its owner, permissions
+// and hard links stay) and cuts it to that length. Unless it returns ePlaced,
+// the old content and the free space are as before, provided the file
+// system overwrites in place and can punch holes where the old file had
+// them. The caller holds the signals meanwhile (HoldSignals).
+EPlaceResult PutCollectedInPlace(const SCollectedBlocks& blocks, int target);
 
 }  // namespace NKelnet
