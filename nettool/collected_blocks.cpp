@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +188,7 @@ void PunchHoles(int fd, const SHoles& holes) {
 
 void StartCollecting(SCollectedBlocks& blocks) {
   std::memset(&blocks, 0, sizeof blocks);
+  std::signal(SIGXFSZ, SIG_IGN);
   const char* folder = std::getenv("TMPDIR");
   if (folder == nullptr || *folder == '\0') folder = "/tmp";
   blocks.file = OpenUnnamedFile(folder);

@@ -16,11 +16,13 @@ struct SCollectedBlocks {
 };
 
 // Starts collecting in an unnamed file in the folder TMPDIR names, else in
-// /tmp; where none can be made there, in memory. It always starts.
+// /tmp; where none can be made there, in memory. It always starts. SIGXFSZ
+// is ignored from then on, so that the file-size limit fails a write as a
+// full disk does instead of ending the process.
 void StartCollecting(SCollectedBlocks& blocks);
 
 // Appends one block. A temporary file that cannot take it (its file system is
-// full) hands what it holds over to memory. False only when memory runs out.
+// full, or the file-size limit is met) hands what it holds over to memory. False only when memory runs out.
 bool CollectBlock(SCollectedBlocks& blocks, const uint8_t* bytes, size_t length);
 
 // Closes the temporary file and frees the memory.

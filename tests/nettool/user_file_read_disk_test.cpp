@@ -235,15 +235,17 @@ TEST(UserFileReadDisk, SignalsWaitForTheWholeContent) {
 
 // A stop signal while a full disk makes the put-in-place step fail: the old
 // content and the free space stay, the message is printed and the status file
-// written, then the signal ends kelnet.
+// written, then the signal ends kelnet. The blocks wait in a temporary file,
+// from which they are written in pieces of 64 KiB, each slowed down; four go
+// in before the disk is full, and the signal comes after the first.
 TEST(UserFileReadDisk, SignalDuringAFailedPutInPlaceWaitsForTheOutcome) {
   const std::string script =
       "set -e\n"
       "kelnet=$0 address=$1\n"
       "shift\n"
-      "mount -t tmpfs -o size=64k tmpfs small\n"
+      "mount -t tmpfs -o size=1m tmpfs small\n"
       "cp old.bin small/local.bin\n"
-      "dd if=/dev/zero of=small/filler bs=4096 count=$(( $(stat -f -c %f small) - 2 )) 2>/dev/null\n"
+      "dd if=/dev/zero of=small/filler bs=4096 count=$(( $(stat -f -c %f small) - 64 )) 2>/dev/null\n"
       "stat -f -c %f small > free_before\n"
       "set +e\n"
       "env \"$@\" \"$kelnet\" -R small/local.bin abcd \"$address\" &\n"
@@ -258,12 +260,12 @@ TEST(UserFileReadDisk, SignalDuringAFailedPutInPlaceWaitsForTheOutcome) {
   const std::string oldContent(8000, 'o');
   WriteFile(dir.File("old.bin"), oldContent);
   WriteFile(dir.File("kelnet.out"), kOk);  // an earlier run's
-  auto files = NewFiles(dir, Pattern(20000));
+  auto files = NewFiles(dir, Pattern(600000));
   FakeController fake(143, FileKelbox(files));
   const std::string mark = dir.File("written");
   std::vector<std::string> words = {fake.Address()};
-  AddPreloadSettings(words, {"KELNET_SHIM_FALLOCATE=unsupported", "KELNET_SHIM_SLOW=" + dir.File("small/local.bin"),
-                             "KELNET_SHIM_MARK=" + mark});
+  AddPreloadSettings(words, {"TMPDIR=" + dir.path(), "KELNET_SHIM_FALLOCATE=unsupported",
+                             "KELNET_SHIM_SLOW=" + dir.File("small/local.bin"), "KELNET_SHIM_MARK=" + mark});
   const std::string pidFile = dir.File("kelnet.pid");
   KelnetRun run = RunInMountNamespace(script, words, dir, fake.Address(), [mark, pidFile](pid_t) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -314,6 +316,7 @@ TEST(UserFileReadDisk, OldFileWithHoles) {
       "set -e\n"
       "kelnet=$0 address=$1 mkfs=$2 room=$3\n"
       "shift 3\n"
+      "PATH=$PATH:/usr/sbin:/sbin\n"
       "free() { sync -f small; echo $(( $(stat -f -c '%f * %S' small) / 1024 )); }\n"
       "if [ -z \"$mkfs\" ]; then\n"
       "  mount -t tmpfs -o size=3m tmpfs small\n"
@@ -364,22 +367,26 @@ TEST(UserFileReadDisk, OldFileWithHoles) {
   }
 }
 
-// The blocks collected in memory (TMPDIR names no folder): a file-size limit
-// below the new length fails the put-in-place step as a full disk does, and
-// memory that runs out while collecting ends the transfer; either way the old
-// file stays as it was.
+// A file-size limit below the new length fails the put-in-place step as a
+// full disk does, whether the blocks were collected in memory (TMPDIR names
+// no folder) or in TMPDIR, where the limit sends them to memory; memory that
+// runs out while collecting ends the transfer. Either way the old file stays
+// as it was.
 TEST(UserFileReadDisk, FileSizeLimitAndMemory) {
   struct Case {
     const char* label;
+    bool tmpdir;         // TMPDIR names a folder, else one that is missing
     const char* limit;   // prlimit's --fsize, "" for none
     const char* memory;  // the preloaded library's setting, "" for no limit
     const char* output;
   } cases[] = {
-    {"file-size limit", "200000", "", "Fehler beim Oeffnen von local.bin!\n"},
-    {"memory runs out", "", "100000", "not enough memory\n"},
+    {"file-size limit, in memory", false, "200000", "", "Fehler beim Oeffnen von local.bin!\n"},
+    {"file-size limit, in TMPDIR", true, "200000", "", "Fehler beim Oeffnen von local.bin!\n"},
+    {"memory runs out", false, "", "100000", "not enough memory\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
+    std::filesystem::create_directory(dir.File("room"));
     auto files = NewFiles(dir, Pattern(300000));
     FakeController fake(145, FileKelbox(files));
     const std::string oldContent(150000, 'o');
@@ -387,7 +394,7 @@ TEST(UserFileReadDisk, FileSizeLimitAndMemory) {
     RunOptions options;
     options.prefix = {"/usr/bin/prlimit", "--core=0"};
     if (*c.limit != '\0') options.prefix.push_back(std::string("--fsize=") + c.limit);
-    options.prefix.insert(options.prefix.end(), {"/usr/bin/env", "TMPDIR=" + dir.File("missing")});
+    options.prefix.insert(options.prefix.end(), {"/usr/bin/env", "TMPDIR=" + dir.File(c.tmpdir ? "room" : "missing")});
     AddPreloadSettings(options.prefix, {std::string("KELNET_SHIM_MEMORY=") + c.memory});
     KelnetRun run = RunProgram(KELNET_BINARY, {"-R", "local.bin", "abcd", fake.Address()}, dir.path(),
                                fake.Address(), options);
@@ -395,7 +402,8 @@ TEST(UserFileReadDisk, FileSizeLimitAndMemory) {
     EXPECT_EQ(run.stdoutText, c.output) << c.label;
     EXPECT_TRUE(ReadFile(dir.File("local.bin")) == oldContent) << c.label;
     EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError) << c.label;
-    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"local.bin"})) << c.label;
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"local.bin", "room"})) << c.label;
+    EXPECT_TRUE(Listing(dir.File("room")).empty()) << c.label;
   }
 }
 
