@@ -22,7 +22,8 @@ struct SCollectedBlocks {
 void StartCollecting(SCollectedBlocks& blocks);
 
 // Appends one block. A temporary file that cannot take it (its file system is
-// full, or the file-size limit is met) hands what it holds over to memory. False only when memory runs out.
+// full, or the file-size limit is met) hands what it holds over to memory.
+// False only when memory runs out.
 bool CollectBlock(SCollectedBlocks& blocks, const uint8_t* bytes, size_t length);
 
 // Closes the temporary file and frees the memory.
@@ -30,7 +31,7 @@ void ReleaseCollected(SCollectedBlocks& blocks);
 
 enum EPlaceResult {
   ePlaced,      // the file holds the whole new content
-  eNoRoom,      // the file system cannot hold it, or a write failed before the old part was touched
+  eNoRoom,      // the file system cannot hold it, or a write failed
   eNoMemory     // no memory for the list of the old file's holes
 };
 

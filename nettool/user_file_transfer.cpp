@@ -113,7 +113,8 @@ bool StoreBlock(STransfer& transfer, const uint8_t* bytes, size_t length) {
 [[noreturn]] void CompleteRead(SRunState& state, STransfer& transfer) {
   CloseSocket(state);
   HoldSignals(state);
-  const EPlaceResult placed = transfer.collecting ? PutCollectedInPlace(transfer.collected, transfer.localFile) : ePlaced;
+  const EPlaceResult placed =
+      transfer.collecting ? PutCollectedInPlace(transfer.collected, transfer.localFile) : ePlaced;
   const bool closed = ::close(transfer.localFile) == 0;
   transfer.localFile = -1;
   if (placed == eNoMemory) MemoryFailed(state, transfer);
