@@ -2,6 +2,8 @@
 // place once the whole Kelbox file has arrived.
 #include "collected_blocks.h"
 
+#include "kelnet.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,14 +44,20 @@ bool WriteAllAt(int fd, const uint8_t* bytes, size_t length, off_t offset) {
 bool ReadAllAt(int fd, uint8_t* bytes, size_t length, off_t offset) { return WholeAt(::pread, fd, bytes, length, offset); }
 
 // An unnamed file in folder, gone with its descriptor: O_TMPFILE where the
-// file system has it, else a unique name removed at once. -1 when neither.
+// file system has it, else a unique name removed at once; the signals wait
+// in between, so that none leaves the name behind. -1 when neither.
 int OpenUnnamedFile(const char* folder) {
   int fd = ::open(folder, O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
   char path[PATH_MAX];
   if (std::snprintf(path, sizeof path, "%s/kelnet.XXXXXX", folder) >= int(sizeof path)) return -1;
+  sigset_t held;
+  sigset_t previous;
+  FillHeldSignals(held);
+  sigprocmask(SIG_BLOCK, &held, &previous);
   fd = ::mkostemp(path, O_CLOEXEC);
   if (fd >= 0) ::unlink(path);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
   return fd;
 }
 
@@ -89,7 +98,8 @@ enum EReservation { eReserved, eCannotReserve, eNoSpace };
 
 // Reserves the disk space for length bytes of the file without changing its
 // size or content. Some file systems cannot (ext2, many network and FUSE
-// file systems); a refused reservation may have taken part of the space.
+// file systems); a refused reservation may have taken part of the space,
+// also in the holes of the old content.
 EReservation ReserveSpace(int fd, off_t length) {
   if (length == 0) return eReserved;
   for (;;) {
@@ -106,10 +116,79 @@ void CutBack(int fd, off_t length) {
   }
 }
 
+off_t RoundUp(off_t value, off_t unit) { return (value + unit - 1) / unit * unit; }
+
+// The holes of the old content, each from its first byte to the end of its
+// last whole block, so that punching them again gives back exactly the
+// blocks that filling them took.
+struct SHoles {
+  off_t (*spans)[2];  // start and end of each hole
+  size_t count;
+  size_t capacity;
+};
+
+bool AddHole(SHoles& holes, off_t start, off_t end) {
+  if (holes.count == holes.capacity) {
+    const size_t capacity = std::max(holes.capacity * 2, size_t(16));
+    void* grown = std::realloc(holes.spans, capacity * sizeof holes.spans[0]);
+    if (grown == nullptr) return false;
+    holes.spans = static_cast<off_t(*)[2]>(grown);
+    holes.capacity = capacity;
+  }
+  holes.spans[holes.count][0] = start;
+  holes.spans[holes.count][1] = end;
+  ++holes.count;
+  return true;
+}
+
+// Lists the holes that begin before keep, the length of the old content the
+// new one overwrites, cut at the block that holds keep's last byte. A file
+// system without SEEK_HOLE shows none. False when memory runs out.
+bool FindHoles(int fd, off_t oldLength, off_t keep, off_t block, SHoles& holes) {
+  const off_t limit = RoundUp(keep, block);
+  off_t at = 0;
+  while (at < keep) {
+    const off_t hole = ::lseek(fd, at, SEEK_HOLE);
+    if (hole < 0 || hole >= keep) break;
+    off_t data = ::lseek(fd, hole, SEEK_DATA);
+    if (data < 0) data = RoundUp(oldLength, block);  // a hole up to the end
+    if (data <= hole) break;
+    if (!AddHole(holes, hole, std::min(data, limit))) return false;
+    at = data;
+  }
+  return true;
+}
+
+// Writes zeros into the holes up to the old end, which changes no byte of
+// the content but takes the blocks that the new content will need there.
+bool FillHoles(int fd, const SHoles& holes, off_t oldLength) {
+  static const uint8_t zeros[65536] = {};
+  for (size_t i = 0; i < holes.count; ++i) {
+    const off_t end = std::min(holes.spans[i][1], oldLength);
+    for (off_t at = holes.spans[i][0]; at < end;) {
+      const size_t length = size_t(std::min(off_t(sizeof zeros), end - at));
+      if (!WriteAllAt(fd, zeros, length, at)) return false;
+      at += off_t(length);
+    }
+  }
+  return true;
+}
+
+// Makes the holes holes again, giving back what filling or reserving took.
+void PunchHoles(int fd, const SHoles& holes) {
+  for (size_t i = 0; i < holes.count; ++i) {
+    const off_t start = holes.spans[i][0];
+    const off_t length = holes.spans[i][1] - start;
+    while (::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, start, length) != 0 && errno == EINTR) {
+    }
+  }
+}
+
 }  // namespace
 
 void StartCollecting(SCollectedBlocks& blocks) {
   std::memset(&blocks, 0, sizeof blocks);
+  std::signal(SIGXFSZ, SIG_IGN);
   const char* folder = std::getenv("TMPDIR");
   if (folder == nullptr || *folder == '\0') folder = "/tmp";
   blocks.file = OpenUnnamedFile(folder);
@@ -136,36 +215,39 @@ void ReleaseCollected(SCollectedBlocks& blocks) {
   blocks.file = -1;
 }
 
-// The part beyond the old end (when the file grows) is written first, and
-// with no reservation made it is flushed, so that a full disk is found while
-// the old part is untouched: the file is then cut back to its old length,
-// which also gives back what a refused reservation took. Only then is the
-// old part overwritten, which needs no new space.
-bool PutCollectedInPlace(const SCollectedBlocks& blocks, int target) {
+// Everything that needs new space comes first, while the old content is
+// untouched: with a reservation it is made for the whole new length; without
+// one the holes of the old part are filled with zeros and the part beyond
+// the old end (when the file grows) is written, both flushed, so that a full
+// disk is found now. A failure there makes the old holes holes again and
+// cuts the file back to its old length, which gives back what was taken.
+// Only then is the old part overwritten, which needs no new space.
+EPlaceResult PutCollectedInPlace(const SCollectedBlocks& blocks, int target) {
   struct stat status;
-  if (::fstat(target, &status) != 0) return false;
+  if (::fstat(target, &status) != 0) return eNoRoom;
   const off_t oldLength = status.st_size;
   const off_t newLength = off_t(blocks.length);
+  const off_t keep = std::min(oldLength, newLength);
+  const off_t block = status.st_blksize > 0 ? off_t(status.st_blksize) : 4096;
+  SHoles holes = {};
+  if (!FindHoles(target, oldLength, keep, block, holes)) {
+    std::free(holes.spans);
+    return eNoMemory;
+  }
   const EReservation reservation = ReserveSpace(target, newLength);
-  bool grown = reservation != eNoSpace;
-  if (grown && newLength > oldLength) {
-    grown = CopyToTarget(blocks, target, oldLength, newLength) &&
-            (reservation == eReserved || ::fdatasync(target) == 0);
+  bool ready = reservation != eNoSpace;
+  if (ready && reservation == eCannotReserve) ready = FillHoles(target, holes, oldLength);
+  if (ready && newLength > oldLength) ready = CopyToTarget(blocks, target, oldLength, newLength);
+  if (ready && reservation == eCannotReserve && (holes.count > 0 || newLength > oldLength)) {
+    ready = ::fdatasync(target) == 0;
   }
-  if (!grown) {
+  if (!ready) {
+    PunchHoles(target, holes);
     CutBack(target, oldLength);
-    return false;
   }
-  return CopyToTarget(blocks, target, 0, std::min(oldLength, newLength)) && ::ftruncate(target, newLength) == 0;
+  std::free(holes.spans);
+  if (!ready) return eNoRoom;
+  return CopyToTarget(blocks, target, 0, keep) && ::ftruncate(target, newLength) == 0 ? ePlaced : eNoRoom;
 }
-
-void HoldStopSignals(sigset_t& previous) {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
-  sigprocmask(SIG_BLOCK, &held, &previous);
-}
-
-void ReleaseStopSignals(const sigset_t& previous) { sigprocmask(SIG_SETMASK, &previous, nullptr); }
 
 }  // namespace NKelnet

@@ -3,8 +3,6 @@
 // arrived, so that a transfer that fails or is stopped leaves it as it was.
 #pragma once
 
-#include <signal.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -18,27 +16,30 @@ struct SCollectedBlocks {
 };
 
 // Starts collecting in an unnamed file in the folder TMPDIR names, else in
-// /tmp; where none can be made there, in memory. It always starts.
+// /tmp; where none can be made there, in memory. It always starts. SIGXFSZ
+// is ignored from then on, so that the file-size limit fails a write as a
+// full disk does instead of ending the process.
 void StartCollecting(SCollectedBlocks& blocks);
 
 // Appends one block. A temporary file that cannot take it (its file system is
-// full) hands what it holds over to memory. False only when memory runs out.
+// full, or the file-size limit is met) hands what it holds over to memory.
+// False only when memory runs out.
 bool CollectBlock(SCollectedBlocks& blocks, const uint8_t* bytes, size_t length);
 
 // Closes the temporary file and frees the memory.
 void ReleaseCollected(SCollectedBlocks& blocks);
 
-// Writes the collected content into target in place (its owner, permissions
-// and hard links stay) and cuts it to that length. False when the file system
-// cannot hold it; the old content and the free space are then as before,
-// provided the old file has no holes and the file system overwrites in place.
-bool PutCollectedInPlace(const SCollectedBlocks& blocks, int target);
+enum EPlaceResult {
+  ePlaced,      // the file holds the whole new content
+  eNoRoom,      // the file system cannot hold it, or a write failed
+  eNoMemory     // no memory for the list of the old file's holes
+};
 
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT wait while the content is put in place,
-// so that the file holds either the old or the whole new content; a signal
-// that came meanwhile acts when they are released. previous keeps the mask
-// they had.
-void HoldStopSignals(sigset_t& previous);
-void ReleaseStopSignals(const sigset_t& previous);
+// Writes the collected content into target in place (its owner, permissions
+// and hard links stay) and cuts it to that length. Unless it returns ePlaced,
+// the old content and the free space are as before, provided the file
+// system overwrites in place and can punch holes where the old file had
+// them. The caller holds the signals meanwhile (HoldSignals).
+EPlaceResult PutCollectedInPlace(const SCollectedBlocks& blocks, int target);
 
 }  // namespace NKelnet

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <netinet/in.h>
+#include <signal.h>
 
 #include <climits>
 #include <cstdint>
@@ -37,6 +38,9 @@ struct SRunState {
   int progressFile;                        // its descriptor while progressOpen
   int progressLength;                      // bytes the status file holds after the last progress line
   in_addr broadcastAddress;                // 255.255.255.255 or KELNET_BROADCAST_ADDRESS
+  bool signalsHeld;                        // HoldSignals is in force
+  sigset_t maskBeforeHold;                 // the signal mask before it
+  struct sigaction fileSizeActionBeforeHold;  // SIGXFSZ's action before it
   uint8_t sendBuffer[kSendBufferSize];
   uint8_t receiveBuffer[kReceiveBufferSize];
 };
@@ -78,6 +82,22 @@ void SetRunEndHook(void (*hook)(int exitStatus));
 // Rewrites the status file with "%3.2f%%\n". The file stays open for the
 // next line until the run ends.
 void WriteTransferProgress(SRunState& state, double percent);
+
+// --- held signals (held_signals.cpp) ---
+
+// The signals that can wait: all but SIGKILL and SIGSTOP, which cannot, and
+// those a fault of the process itself raises (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGTRAP, SIGSYS), which the kernel delivers even when held.
+void FillHeldSignals(sigset_t& held);
+
+// While a file is changed in place: every signal that can wait waits, and
+// SIGXFSZ is ignored, so that a write beyond the file-size limit fails with
+// EFBIG as a full disk does instead of ending the process.
+void HoldSignals(SRunState& state);
+// Restores the mask and SIGXFSZ's action; a signal that came meanwhile acts
+// now. EndRun calls it once the outcome is written, so a run whose change
+// was under way ends with its message and status file, then by the signal.
+void ReleaseSignals(SRunState& state);
 
 // --- socket and datagram exchange (datagram.cpp) ---
 

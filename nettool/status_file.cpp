@@ -32,6 +32,7 @@ void EndRun(SRunState& state, ETransferResult result, int exitStatus) {
     }
   }
   std::fflush(stdout);
+  ReleaseSignals(state);
   if (gRunEndHook != nullptr) gRunEndHook(exitStatus);
   std::exit(exitStatus);
 }

@@ -69,6 +69,12 @@ void CloseTransfer(SRunState& state, STransfer& transfer) {
   EndTransfer(state, transfer, eTransferError);
 }
 
+// -R: the blocks no longer fit into memory; the local file is left as it was.
+[[noreturn]] void MemoryFailed(SRunState& state, STransfer& transfer) {
+  std::printf("not enough memory\n");
+  EndTransfer(state, transfer, eTransferError);
+}
+
 // -R, before anything is sent: the local name is opened for writing as any
 // program opens its output, created if missing but not truncated, so that
 // links, pipes and devices are followed and exactly the names that cannot be
@@ -101,17 +107,18 @@ bool StoreBlock(STransfer& transfer, const uint8_t* bytes, size_t length) {
   return WriteAll(transfer.localFile, bytes, length);
 }
 
-// -R complete: the content is put in place and the local file closed. A
-// stop signal that comes meanwhile ends the run right after.
+// -R complete: the content is put in place and the local file closed. The
+// signals wait meanwhile; one that came ends the run once its outcome is
+// printed and written to the status file.
 [[noreturn]] void CompleteRead(SRunState& state, STransfer& transfer) {
   CloseSocket(state);
-  sigset_t previous;
-  HoldStopSignals(previous);
-  bool stored = !transfer.collecting || PutCollectedInPlace(transfer.collected, transfer.localFile);
-  stored = ::close(transfer.localFile) == 0 && stored;
+  HoldSignals(state);
+  const EPlaceResult placed =
+      transfer.collecting ? PutCollectedInPlace(transfer.collected, transfer.localFile) : ePlaced;
+  const bool closed = ::close(transfer.localFile) == 0;
   transfer.localFile = -1;
-  ReleaseStopSignals(previous);
-  if (!stored) LocalFileFailed(state, transfer);
+  if (placed == eNoMemory) MemoryFailed(state, transfer);
+  if (placed != ePlaced || !closed) LocalFileFailed(state, transfer);
   EndTransfer(state, transfer, eTransferOk);
 }
 
@@ -236,6 +243,7 @@ int BuildWritePacket(SRunState& state, STransfer& transfer, bool& endReached, bo
         WriteStatusFile(state, eTransferError);
       }
       if (!StoreBlock(transfer, state.receiveBuffer + kBlockHeaderLength, size_t(dataLength))) {
+        if (transfer.collecting) MemoryFailed(state, transfer);
         LocalFileFailed(state, transfer);
       }
       transfer.sequence = (SequenceOf(word) + 1) % 16;

@@ -1,8 +1,9 @@
-// kelnet -R into a regular file where the disk, the temporary folder or a stop
-// signal gets in the way while the content is put in place. The file systems
-// are small tmpfs mounted in a mount namespace of the test's own (as root, or
-// as root of a user namespace); a library preloaded into kelnet makes the
-// file calls behave as other file systems and slow disks do.
+// kelnet -R into a regular file where the disk, the temporary folder, memory,
+// the file-size limit or a signal gets in the way while the content is put in
+// place. The file systems are small tmpfs and ext2, ext3 and ext4 images
+// mounted in a mount namespace of the test's own (as root; tmpfs also as root
+// of a user namespace); a library preloaded into kelnet makes the file calls
+// behave as other file systems, slow disks and a short memory do.
 //
 // Loopback addresses used here: 127.0.0.140 to 127.0.0.149.
 #include <dirent.h>
@@ -198,16 +199,17 @@ TEST(UserFileReadDisk, TemporaryFolder) {
   }
 }
 
-// A stop signal while the content is put in place waits until it is whole,
-// then ends kelnet, before the status file is written. Each write into the
+// A signal while the content is put in place waits until it is whole; the
+// run's outcome is written, then the signal ends kelnet. Each write into the
 // local file is slowed down, and the signal is sent after the first one.
-TEST(UserFileReadDisk, StopSignalsWaitForTheWholeContent) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+TEST(UserFileReadDisk, SignalsWaitForTheWholeContent) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
     TempDir dir;
     const std::string content = Pattern(300000);
     auto files = NewFiles(dir, content);
     FakeController fake(142, FileKelbox(files));
     WriteFile(dir.File("local.bin"), std::string(150000, 'o'));
+    WriteFile(dir.File("kelnet.out"), kError);  // an earlier run's
     RunOptions options;
     // No core file; the settings through env.
     options.prefix = {"/bin/sh", "-c", "ulimit -c 0; exec env \"$@\"", "sh"};
@@ -226,8 +228,182 @@ TEST(UserFileReadDisk, StopSignalsWaitForTheWholeContent) {
     EXPECT_EQ(run.status, 1000 + signal) << signal;
     EXPECT_EQ(run.stdoutText, "") << signal;
     EXPECT_TRUE(ReadFile(dir.File("local.bin")) == content) << signal;
-    EXPECT_FALSE(FileExists(dir.File("kelnet.out"))) << signal;
+    EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kOk) << signal;
     EXPECT_EQ(Listing(dir), (std::vector<std::string>{"local.bin", "written"})) << signal;
+  }
+}
+
+// A stop signal while a full disk makes the put-in-place step fail: the old
+// content and the free space stay, the message is printed and the status file
+// written, then the signal ends kelnet. The blocks wait in a temporary file,
+// from which they are written in pieces of 64 KiB, each slowed down; four go
+// in before the disk is full, and the signal comes after the first.
+TEST(UserFileReadDisk, SignalDuringAFailedPutInPlaceWaitsForTheOutcome) {
+  const std::string script =
+      "set -e\n"
+      "kelnet=$0 address=$1\n"
+      "shift\n"
+      "mount -t tmpfs -o size=1m tmpfs small\n"
+      "cp old.bin small/local.bin\n"
+      "dd if=/dev/zero of=small/filler bs=4096 count=$(( $(stat -f -c %f small) - 64 )) 2>/dev/null\n"
+      "stat -f -c %f small > free_before\n"
+      "set +e\n"
+      "env \"$@\" \"$kelnet\" -R small/local.bin abcd \"$address\" &\n"
+      "echo $! > kelnet.pid\n"
+      "wait $!\n"
+      "echo $? > status\n"
+      "stat -f -c %f small > free_after\n"
+      "cat small/local.bin > after.bin\n"
+      "ls small > listing\n";
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("small"));
+  const std::string oldContent(8000, 'o');
+  WriteFile(dir.File("old.bin"), oldContent);
+  WriteFile(dir.File("kelnet.out"), kOk);  // an earlier run's
+  auto files = NewFiles(dir, Pattern(600000));
+  FakeController fake(143, FileKelbox(files));
+  const std::string mark = dir.File("written");
+  std::vector<std::string> words = {fake.Address()};
+  AddPreloadSettings(words, {"TMPDIR=" + dir.path(), "KELNET_SHIM_FALLOCATE=unsupported",
+                             "KELNET_SHIM_SLOW=" + dir.File("small/local.bin"), "KELNET_SHIM_MARK=" + mark});
+  const std::string pidFile = dir.File("kelnet.pid");
+  KelnetRun run = RunInMountNamespace(script, words, dir, fake.Address(), [mark, pidFile](pid_t) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((!FileExists(mark) || ReadFile(pidFile).empty()) && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(FileExists(mark)) << "kelnet wrote nothing into the local file";
+    ::kill(pid_t(std::stol(ReadFile(pidFile))), SIGTERM);
+  });
+  ASSERT_EQ(run.status, 0) << "no tmpfs could be mounted in a mount namespace";
+  EXPECT_EQ(ReadFile(dir.File("status")), std::to_string(128 + SIGTERM) + "\n");
+  EXPECT_EQ(run.stdoutText, "Fehler beim Oeffnen von small/local.bin!\n");
+  EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
+  EXPECT_TRUE(ReadFile(dir.File("after.bin")) == oldContent);
+  EXPECT_EQ(ReadFile(dir.File("free_after")), ReadFile(dir.File("free_before")));
+  EXPECT_EQ(ReadFile(dir.File("listing")), "filler\nlocal.bin\n");
+}
+
+// An old file with holes: 1,000,000 bytes with data only in its first and
+// last 4 KiB, about 100 KiB free, on file systems that reserve space (ext4,
+// also keeping what a failed reservation took), that cannot (ext2, ext3, ext4
+// without extents, tmpfs refusing the reservation) or that keep what a failed
+// one took (tmpfs). A new content that does not fit leaves the old one and
+// the free space, also after a remount; one that fits replaces it.
+TEST(UserFileReadDisk, OldFileWithHoles) {
+  struct Case {
+    const char* label;
+    const char* mkfs;       // "" for tmpfs
+    const char* fallocate;  // the preloaded library's setting
+    size_t newSize;
+    int roomKiB;  // free after the old file and a filler; 0: no filler
+    bool fits;
+  } cases[] = {
+    {"tmpfs, no reservation", "", "unsupported", 800000, 100, false},
+    {"tmpfs, no reservation, longer", "", "unsupported", 1050000, 100, false},
+    {"tmpfs, reservation failed part way", "", "partial", 800000, 100, false},
+    {"tmpfs, no reservation, room enough", "", "unsupported", 800000, 0, true},
+    {"ext4", "mkfs.ext4 -b 1024", "", 800000, 100, false},
+    {"ext4 without extents", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 800000, 100, false},
+    {"ext4 without extents, longer", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 1050000, 100, false},
+    {"ext3", "mkfs.ext3 -b 1024", "", 800000, 100, false},
+    {"ext2", "mkfs.ext2 -b 1024", "", 1050000, 100, false},
+    {"ext2, room enough", "mkfs.ext2 -b 1024", "", 800000, 0, true},
+    {"ext4 without extents, room enough, longer", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 1200000, 0, true},
+  };
+  // Free space in KiB; the old file from its two ends with a hole between.
+  const std::string script =
+      "set -e\n"
+      "kelnet=$0 address=$1 mkfs=$2 room=$3\n"
+      "shift 3\n"
+      "PATH=$PATH:/usr/sbin:/sbin\n"
+      "free() { sync -f small; echo $(( $(stat -f -c '%f * %S' small) / 1024 )); }\n"
+      "if [ -z \"$mkfs\" ]; then\n"
+      "  mount -t tmpfs -o size=3m tmpfs small\n"
+      "else\n"
+      "  truncate -s 3M disk.img\n"
+      "  $mkfs -q -F -m 0 disk.img\n"
+      "  mount -o loop disk.img small\n"
+      "fi\n"
+      "cat head.bin > small/local.bin\n"
+      "truncate -s $(( 1000000 - $(stat -c %s tail.bin) )) small/local.bin\n"
+      "cat tail.bin >> small/local.bin\n"
+      "if [ \"$room\" != 0 ]; then\n"
+      "  dd if=/dev/zero of=small/filler bs=1024 count=$(( $(free) - room )) 2>/dev/null\n"
+      "fi\n"
+      "free > free_before\n"
+      "set +e\n"
+      "env \"$@\" \"$kelnet\" -R small/local.bin abcd \"$address\"\n"
+      "echo $? > status\n"
+      "free > free_after\n"
+      "if [ -n \"$mkfs\" ]; then umount small; mount -o loop disk.img small; fi\n"
+      "free > free_remounted\n"
+      "cat small/local.bin > after.bin\n"
+      "ls small | grep -v lost+found > listing\n";
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("small"));
+    const std::string head = Pattern(4096);
+    const std::string tail(4096, 't');
+    WriteFile(dir.File("head.bin"), head);
+    WriteFile(dir.File("tail.bin"), tail);
+    const std::string oldContent = head + std::string(1000000 - 2 * 4096, '\0') + tail;
+    const std::string newContent = Pattern(c.newSize);
+    auto files = NewFiles(dir, newContent);
+    FakeController fake(144, FileKelbox(files));
+    std::vector<std::string> words = {fake.Address(), c.mkfs, std::to_string(c.roomKiB)};
+    AddPreloadSettings(words, {std::string("KELNET_SHIM_FALLOCATE=") + c.fallocate});
+    KelnetRun run = RunInMountNamespace(script, words, dir, fake.Address());
+    ASSERT_EQ(run.status, 0) << c.label << ": the file system could not be made or mounted";
+    EXPECT_EQ(run.stdoutText, c.fits ? "" : "Fehler beim Oeffnen von small/local.bin!\n") << c.label;
+    EXPECT_EQ(ReadFile(dir.File("status")), c.fits ? "0\n" : "255\n") << c.label;
+    EXPECT_EQ(ReadFile(dir.File("kelnet.out")), c.fits ? kOk : kError) << c.label;
+    EXPECT_TRUE(ReadFile(dir.File("after.bin")) == (c.fits ? newContent : oldContent)) << c.label;
+    if (!c.fits) {
+      EXPECT_EQ(ReadFile(dir.File("free_after")), ReadFile(dir.File("free_before"))) << c.label;
+      EXPECT_EQ(ReadFile(dir.File("free_remounted")), ReadFile(dir.File("free_before"))) << c.label;
+    }
+    EXPECT_EQ(ReadFile(dir.File("listing")), c.roomKiB != 0 ? "filler\nlocal.bin\n" : "local.bin\n") << c.label;
+  }
+}
+
+// A file-size limit below the new length fails the put-in-place step as a
+// full disk does, whether the blocks were collected in memory (TMPDIR names
+// no folder) or in TMPDIR, where the limit sends them to memory; memory that
+// runs out while collecting ends the transfer. Either way the old file stays
+// as it was.
+TEST(UserFileReadDisk, FileSizeLimitAndMemory) {
+  struct Case {
+    const char* label;
+    bool tmpdir;         // TMPDIR names a folder, else one that is missing
+    const char* limit;   // prlimit's --fsize, "" for none
+    const char* memory;  // the preloaded library's setting, "" for no limit
+    const char* output;
+  } cases[] = {
+    {"file-size limit, in memory", false, "200000", "", "Fehler beim Oeffnen von local.bin!\n"},
+    {"file-size limit, in TMPDIR", true, "200000", "", "Fehler beim Oeffnen von local.bin!\n"},
+    {"memory runs out", false, "", "100000", "not enough memory\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("room"));
+    auto files = NewFiles(dir, Pattern(300000));
+    FakeController fake(145, FileKelbox(files));
+    const std::string oldContent(150000, 'o');
+    WriteFile(dir.File("local.bin"), oldContent);
+    RunOptions options;
+    options.prefix = {"/usr/bin/prlimit", "--core=0"};
+    if (*c.limit != '\0') options.prefix.push_back(std::string("--fsize=") + c.limit);
+    options.prefix.insert(options.prefix.end(), {"/usr/bin/env", "TMPDIR=" + dir.File(c.tmpdir ? "room" : "missing")});
+    AddPreloadSettings(options.prefix, {std::string("KELNET_SHIM_MEMORY=") + c.memory});
+    KelnetRun run = RunProgram(KELNET_BINARY, {"-R", "local.bin", "abcd", fake.Address()}, dir.path(),
+                               fake.Address(), options);
+    EXPECT_EQ(run.status, 255) << c.label;
+    EXPECT_EQ(run.stdoutText, c.output) << c.label;
+    EXPECT_TRUE(ReadFile(dir.File("local.bin")) == oldContent) << c.label;
+    EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError) << c.label;
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"local.bin", "room"})) << c.label;
+    EXPECT_TRUE(Listing(dir.File("room")).empty()) << c.label;
   }
 }
 

@@ -2,13 +2,17 @@
 // as the environment asks, to show what other file systems and slow disks do:
 //
 // KELNET_SHIM_FALLOCATE=unsupported  fallocate and posix_fallocate answer
-//     EOPNOTSUPP, as on file systems that cannot reserve space (ext2, many
-//     network and FUSE file systems).
+//     EOPNOTSUPP when asked to reserve space, as on file systems that cannot
+//     (ext2, ext3, ext4 files without extents, many network and FUSE file
+//     systems); punching holes still works, as it does on ext2 and ext3
+//     under the ext4 driver.
 // KELNET_SHIM_FALLOCATE=partial  fallocate reserves page by page and stops at
 //     the first page that does not fit, keeping the pages reserved before it,
 //     as ext4 does.
 // KELNET_SHIM_TMPFILE=unsupported  open with O_TMPFILE answers EOPNOTSUPP, as
 //     on file systems that cannot make unnamed files.
+// KELNET_SHIM_MEMORY=N  realloc of more than N bytes fails, as when memory
+//     runs out; empty: no limit.
 // KELNET_SHIM_SLOW=FILE  every write into FILE waits 100 ms after it is done;
 //     the first one creates the file KELNET_SHIM_MARK names.
 //
@@ -56,11 +60,12 @@ int Open(const char* name, const char* path, int flags, mode_t mode) {
 using FallocateFunction = int (*)(int, int, off_t, off_t);
 
 int Fallocate(const char* name, int fd, int mode, off_t offset, off_t length) {
+  const FallocateFunction next = Next<FallocateFunction>(name);
+  if ((mode & FALLOC_FL_PUNCH_HOLE) != 0) return next(fd, mode, offset, length);
   if (FallocateMode("unsupported")) {
     errno = EOPNOTSUPP;
     return -1;
   }
-  const FallocateFunction next = Next<FallocateFunction>(name);
   if (!FallocateMode("partial")) return next(fd, mode, offset, length);
   for (off_t at = offset; at < offset + length; at += kPage) {
     if (next(fd, mode, at, at + kPage < offset + length ? kPage : offset + length - at) != 0) return -1;
@@ -132,6 +137,15 @@ int posix_fallocate(int fd, off_t offset, off_t length) {
 int posix_fallocate64(int fd, off_t offset, off_t length) {
   return FallocateMode("unsupported") ? EOPNOTSUPP
                                       : Next<int (*)(int, off_t, off_t)>("posix_fallocate64")(fd, offset, length);
+}
+
+void* realloc(void* block, size_t size) {
+  const char* limit = std::getenv("KELNET_SHIM_MEMORY");
+  if (limit != nullptr && *limit != '\0' && size > std::strtoull(limit, nullptr, 10)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return Next<void* (*)(void*, size_t)>("realloc")(block, size);
 }
 
 ssize_t write(int fd, const void* bytes, size_t length) {
