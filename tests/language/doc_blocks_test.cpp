@@ -20,7 +20,10 @@
 //                        checks that follow it in the same "## " part
 //   excerpt FILE N       lines of examples/FILE, each found there; FILE
 //                        itself compiles with status N
-//   output               text kelcomp prints; not compiled
+//   output               text kelcomp prints: when the block before it in
+//                        the part was compiled, its lines (without their
+//                        trailing blanks) are lines of that run's output,
+//                        in their order; otherwise it is not checked
 //   shell                a command line; not compiled
 //
 // After N the kinds kelbox, web, section and sections take `house` (the
@@ -261,6 +264,44 @@ std::string ConfigurationOf(const SBlock& block, const SHouses& houses) {
   return config;
 }
 
+// `text` from Windows-1252 to UTF-8, as far as the messages use it: the
+// Latin-1 letters (umlauts, sharp s) and the replacement of the rest.
+std::string Utf8FromWindows1252(const std::string& text) {
+  std::string utf8;
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8 += c;
+    } else if (byte >= 0xA0) {
+      utf8 += static_cast<char>(0xC0 | (byte >> 6));
+      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+    } else {
+      utf8 += "\xEF\xBF\xBD";
+    }
+  }
+  return utf8;
+}
+
+std::string WithoutTrailingBlanks(std::string line) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+// The first line of `frame` (without blank lines) that the lines of `output`
+// do not hold in this order; empty when all are there.
+std::string MissingFrameLine(const std::string& frame, const std::string& output) {
+  const std::vector<std::string> outputLines = Lines(Utf8FromWindows1252(output));
+  std::size_t next = 0;
+  for (const std::string& line : Lines(frame)) {
+    const std::string wanted = WithoutTrailingBlanks(line);
+    if (wanted.empty()) continue;
+    while (next < outputLines.size() && WithoutTrailingBlanks(outputLines[next]) != wanted) ++next;
+    if (next == outputLines.size()) return line;
+    ++next;
+  }
+  return std::string();
+}
+
 // Compiles every block of `document` that is compiled; one text per block
 // whose status differs from its marker, or per fault of the markers.
 std::vector<std::string> CheckDocument(const std::string& document, const SHouses& houses) {
@@ -268,11 +309,21 @@ std::vector<std::string> CheckDocument(const std::string& document, const SHouse
   const std::vector<SBlock> blocks = ReadBlocks(document, faults);
   std::vector<std::pair<std::string, std::string>> partFiles;
   std::string part;
+  bool compiled = false;  // the block before is a compiled one of the same part
+  std::string output;     // its output
   for (const SBlock& block : blocks) {
     if (block.part != part) {
       part = block.part;
       partFiles.clear();
+      compiled = false;
     }
+    if (block.kind == "output" && compiled) {
+      const std::string missing = MissingFrameLine(block.text, output);
+      if (!missing.empty())
+        faults.push_back("line " + std::to_string(block.line) + ": not in the output of the block before: " + missing +
+                         "\n" + output);
+    }
+    compiled = false;
     if (block.kind == "file") partFiles.emplace_back(block.name, block.text);
     if (block.kind == "file" || block.kind == "output" || block.kind == "shell") continue;
     if (block.kind == "excerpt") {
@@ -294,10 +345,12 @@ std::vector<std::string> CheckDocument(const std::string& document, const SHouse
     std::ofstream(dir + "/t.cfg", std::ios::binary)
         << (excerpt ? ReadSourceFile("examples/" + block.name) : ConfigurationOf(block, houses));
     const int status = kelcomp_run::RunKelcomp(dir, "--config t.cfg");
+    output = kelcomp_run::ReadFile(dir + "/out.txt");
+    compiled = true;
     if (status != block.status)
       faults.push_back("line " + std::to_string(block.line) + " (" + block.kind + " " + block.name + "): status " +
                        std::to_string(status) + ", the document says " + std::to_string(block.status) + "\n" +
-                       kelcomp_run::ReadFile(dir + "/out.txt"));
+                       output);
     std::system(("rm -rf '" + dir + "'").c_str());
   }
   return faults;
@@ -360,6 +413,11 @@ TEST(LanguageDocumentBlocks, CheckSeesAWrongStatusOrAMissingMarker) {
        1},
       {"## A\n\n<!-- check: sections 0 -->\n\n    [Output]\n    a.prog\n    [Location]\n    10.0\n    48.0\n", 0},
       {"## A\n\n<!-- check: output -->\n\n     ID:4\n", 0},
+      {"## A\n\n<!-- check: kelbox 4 -->\n\n    y = 1 +\n\n<!-- check: output -->\n\n     >y = 1 +< in der Datei \"t.cfg\"\n\n     ID:4\n",
+       0},
+      {"## A\n\n<!-- check: kelbox 4 -->\n\n    y = 1 +\n\n<!-- check: output -->\n\n     ID:4\n     >y = 1 +<\n", 1},
+      {"## A\n\n<!-- check: kelbox 4 -->\n\n    y = 1 +\n\n<!-- check: output -->\n\n     ID:5\n", 1},
+      {"## A\n\n<!-- check: kelbox 4 -->\n\n    y = 1 +\n\n## B\n\n<!-- check: output -->\n\n     ID:5\n", 0},
       {"## A\n\n<!-- check: excerpt house.cfg 0 -->\n\n    [Location]\n    10.90\n", 0},
       {"## A\n\n<!-- check: excerpt house.cfg 0 -->\n\n    [Location]\n    10.91\n", 1},
       {"## A\n\n<!-- check: excerpt house.cfg 4 -->\n\n    [Location]\n", 1},
