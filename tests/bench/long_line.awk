@@ -9,8 +9,8 @@
 # their error: the time is that of reading the line.
 # Lines that nest, n levels deep (most of them beyond the bound of 200 and
 # refused), where the grammar tries if forms at many places: elsechain (n
-# times "if b == 1 then a = 1 else ", then a = 1), elserefused (the same
-# with a stray ")" at the end), unclosedifs (ten unclosed ifs, then n
+# times "if b == 1 then a = 1 else ", then a = 1), elseendif (the same with
+# one endif at the end), elserefused (the same with a stray ")" at the end), unclosedifs (ten unclosed ifs, then n
 # brackets around a), ifcalls (n unclosed calls "If("), ifnames (n calls of
 # a macro named iff), ifbrackets (n brackets each holding iffy and n
 # operands), ifmacro (two nested calls of a macro named with n times "if"
@@ -32,6 +32,7 @@ BEGIN {
   else if (kind == "blanks") line = "c =" repeat(" ", n) "1"
   else if (kind == "macros") line = "c = max(" join("twice(b)", ", ", n) ")"
   else if (kind == "elsechain") line = repeat("if b == 1 then a = 1 else ", n) "a = 1"
+  else if (kind == "elseendif") line = repeat("if b == 1 then a = 1 else ", n) "a = 1 endif"
   else if (kind == "elserefused") line = repeat("if b == 1 then a = 1 else ", n) "a = 1)"
   else if (kind == "unclosedifs") line = repeat("if b == 1 then ", 10) "c = " repeat("(", n) "a" repeat(")", n)
   else if (kind == "ifcalls") line = "c = " repeat("If(", n)
