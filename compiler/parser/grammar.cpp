@@ -25,6 +25,73 @@ namespace NKelcomp {
 
 namespace sp = boost::spirit::classic;
 
+// Its subject where the text ahead (after blanks) begins with the word "if"
+// in any case, not followed by a letter, a digit or "_"; elsewhere no match.
+// A name loses to a keyword only where the keyword is the whole name.
+template <typename SubjectT>
+struct SWholeWordIf : sp::unary<SubjectT, sp::parser<SWholeWordIf<SubjectT>>> {
+  using Base = sp::unary<SubjectT, sp::parser<SWholeWordIf<SubjectT>>>;
+  template <typename ScannerT>
+  struct result {
+    using type = typename sp::parser_result<SubjectT, ScannerT>::type;
+  };
+
+  explicit SWholeWordIf(const SubjectT& subject) : Base(subject) {}
+
+  template <typename ScannerT>
+  typename sp::parser_result<SubjectT, ScannerT>::type parse(const ScannerT& scan) const {
+    typename ScannerT::iterator_t at = scan.first;
+    while (at != scan.last && std::isspace(static_cast<unsigned char>(*at))) ++at;
+    const auto letter = [&](char lower) {
+      if (at == scan.last || std::tolower(static_cast<unsigned char>(*at)) != lower) return false;
+      ++at;
+      return true;
+    };
+    if (!letter('i') || !letter('f')) return scan.no_match();
+    if (at != scan.last && (std::isalnum(static_cast<unsigned char>(*at)) || *at == '_')) return scan.no_match();
+    return this->subject().parse(scan);
+  }
+};
+
+template <typename SubjectT>
+SWholeWordIf<SubjectT> WholeWordIf(const SubjectT& subject) {
+  return SWholeWordIf<SubjectT>(subject);
+}
+
+// Its subject where the word `Word` ("then", "else" or "endif", in any case) begins
+// somewhere at or after the place; elsewhere no match. The if forms that
+// need one of them fail at once where none follows, the same failure as the
+// parse would reach at the line's end, without parsing their condition and
+// statements first.
+enum class EWordAhead { kThen, kElse, kEndif };
+
+template <typename SubjectT, EWordAhead Word>
+struct SWordAhead : sp::unary<SubjectT, sp::parser<SWordAhead<SubjectT, Word>>> {
+  using Base = sp::unary<SubjectT, sp::parser<SWordAhead<SubjectT, Word>>>;
+  template <typename ScannerT>
+  struct result {
+    using type = typename sp::parser_result<SubjectT, ScannerT>::type;
+  };
+
+  explicit SWordAhead(const SubjectT& subject) : Base(subject) {}
+
+  template <typename ScannerT>
+  typename sp::parser_result<SubjectT, ScannerT>::type parse(const ScannerT& scan) const {
+    if (const SParseDepth* depth = ActiveParseDepth()) {
+      const char* last = Word == EWordAhead::kThen   ? depth->lastThen
+                         : Word == EWordAhead::kElse ? depth->lastElse
+                                                     : depth->lastEndif;
+      if (last == nullptr || last < &*scan.first) return scan.no_match();
+    }
+    return this->subject().parse(scan);
+  }
+};
+
+template <EWordAhead Word, typename SubjectT>
+SWordAhead<SubjectT, Word> WordAhead(const SubjectT& subject) {
+  return SWordAhead<SubjectT, Word>(subject);
+}
+
 // The grammar of one statement line. No semantic actions: the tree walker
 // gives the nodes their meaning through the rule ids.
 struct SGrammatik : sp::grammar<SGrammatik> {
@@ -108,10 +175,11 @@ struct SGrammatik : sp::grammar<SGrammatik> {
       string = lexeme_d[leaf_node_d[confix_p('"', *anychar_p, '"')]];
       // A call, an address call and a bracket are attempts whose counts go
       // with them when they fail after an argument matched (memo_parser.h).
+      // An empty argument list is a level as an argument is.
       call = Counted(root_node_d[lexeme_d[leaf_node_d[name - (str_p("else") | str_p("endif") | str_p("if") |
                                                               str_p("address"))]]] >>
-                     no_node_d[ch_p('(')] >> !expression >> *(no_node_d[ch_p(',')] >> expression) >>
-                     no_node_d[ch_p(')')]);
+                     no_node_d[ch_p('(')] >> kEmptyArgumentsLevel >> !expression >>
+                     *(no_node_d[ch_p(',')] >> expression) >> no_node_d[ch_p(')')]);
       factor = *comment >>
                ((numberStart >> longest_d[dottedQuad | physicalAddress | integer | typedInteger | typedReal |
                                           percent | shortHex | typedHex]) |
@@ -137,17 +205,20 @@ struct SGrammatik : sp::grammar<SGrammatik> {
       // a level of the parse's depth (parse_depth.h); a block is part of the
       // level of its if. The expression's frame counts the chain of "or";
       // the if forms after "-" are tried only to see whether they match.
+      // An expression loses to an if form only where "if" is a word of its
+      // own: a name that begins with "if" (ifx, iffy, IFa) is a name.
       expression = MemoExpression<ScannerT>(
           (andExpression >>
            *Link(root_node_d[as_lower_d[str_p("or") | str_p("xor") | str_p("||")]] >> andExpression)) -
-          Tried(ifElseWithoutEndif) - Tried(ifWithoutEndif));
+          Tried(WholeWordIf(ifElseWithoutEndif)) - Tried(WholeWordIf(ifWithoutEndif)));
       assignment = +(identifier | dollarName | underscoreName) >> root_node_d[ch_p('=')] >> expression >>
                    *comment;
       statement = *comment >>
-                  (MemoIf<ScannerT>(root_node_d[as_lower_d[str_p("if")]] >> expression >>
+                  (WordAhead<EWordAhead::kEndif>(
+                       MemoIf<ScannerT>(root_node_d[as_lower_d[str_p("if")]] >> expression >>
                                         as_lower_d[str_p("then")] >> block >>
                                         ((as_lower_d[str_p("else")] >> block >> as_lower_d[str_p("endif")]) |
-                                         as_lower_d[str_p("endif")])) |
+                                         as_lower_d[str_p("endif")]))) |
                    assignment | expression | ifElseWithoutEndif) >>
                   *comment;
       comment = comment_p("//") | (comment_p("/*", "*/") >> *ch_p(';'));
@@ -176,12 +247,14 @@ struct SGrammatik : sp::grammar<SGrammatik> {
                         no_node_d[ch_p('0')] >> no_node_d[ch_p('0')])];
       dottedQuad = lexeme_d[leaf_node_d[+digit_p >> ch_p('.') >> +digit_p >> ch_p('.') >> +digit_p >>
                                         ch_p('.') >> +digit_p]];
-      ifElseWithoutEndif = Memo<ScannerT>(MemoIf<ScannerT>(root_node_d[as_lower_d[str_p("if")]] >> expression >>
-                                                               no_node_d[as_lower_d[str_p("then")]] >> block >>
-                                                               no_node_d[as_lower_d[str_p("else")]] >> block) |
-                                          ifWithoutEndif);
-      ifWithoutEndif = MemoIf<ScannerT>(root_node_d[as_lower_d[str_p("if")]] >> expression >>
-                                            no_node_d[as_lower_d[str_p("then")]] >> block);
+      // Every if form needs a "then", and one with "else" an "else".
+      ifElseWithoutEndif = WordAhead<EWordAhead::kThen>(
+          Memo<ScannerT>(WordAhead<EWordAhead::kElse>(MemoIf<ScannerT>(
+                             root_node_d[as_lower_d[str_p("if")]] >> expression >>
+                             no_node_d[as_lower_d[str_p("then")]] >> block >> no_node_d[as_lower_d[str_p("else")]] >> block)) |
+                         ifWithoutEndif));
+      ifWithoutEndif = WordAhead<EWordAhead::kThen>(MemoIf<ScannerT>(
+          root_node_d[as_lower_d[str_p("if")]] >> expression >> no_node_d[as_lower_d[str_p("then")]] >> block));
       block = Memo<ScannerT>(confix_p(ch_p('{'), statementList, ch_p('}')) | statementList);
       shortHex = lexeme_d[leaf_node_d[str_p("0x") >> xdigit_p >> !xdigit_p]];
       typedHex = lexeme_d[leaf_node_d[str_p("0x") >> +xdigit_p >> ch_p('u') >> digit_p >> digit_p]];
@@ -189,8 +262,8 @@ struct SGrammatik : sp::grammar<SGrammatik> {
       physicalAddress = lexeme_d[leaf_node_d[digit_p >> !digit_p >> ch_p('.') >> digit_p >> !digit_p >>
                                              ch_p('.') >> digit_p >> !digit_p >> !digit_p]];
       lineBody = (*comment >> block >> *comment) | (call >> *comment) | (addressCall >> *comment) | comment;
-      addressCall = Counted(root_node_d[lexeme_d[str_p("address")]] >> no_node_d[ch_p('(')] >> !expression >>
-                            *(no_node_d[ch_p(',')] >> expression) >> no_node_d[ch_p(')')]);
+      addressCall = Counted(root_node_d[lexeme_d[str_p("address")]] >> no_node_d[ch_p('(')] >> kEmptyArgumentsLevel >>
+                            !expression >> *(no_node_d[ch_p(',')] >> expression) >> no_node_d[ch_p(')')]);
     }
 
     const Rule<kRuleLine>& start() const { return line; }
@@ -276,6 +349,9 @@ class CBoundedParse {
     depth_.hardNesting = kStatementNestingLevels + LevelsWithin(kParseNestingLimit, stack_ / 2, kStackPerNestingLevel);
     depth_.hardChained = LevelsWithin(kParseChainLimit, stack_ / 2, kStackPerChainedOperator);
     depth_.frames.emplace_back();
+    depth_.lastThen = LastWord(line, "then");
+    depth_.lastElse = LastWord(line, "else");
+    depth_.lastEndif = LastWord(line, "endif");
     NKelcomp::ActiveParseDepth() = &depth_;
   }
   ~CBoundedParse() { NKelcomp::ActiveParseDepth() = saved_; }
@@ -311,6 +387,18 @@ class CBoundedParse {
       for (const Node& child : node->children) open.emplace_back(&child, level + 1);
     }
     return true;
+  }
+
+  // Where the last `word` (lower case) begins in `line`, in any case, or null.
+  static const char* LastWord(const char* line, const char* word) {
+    const char* last = nullptr;
+    const std::size_t size = std::strlen(word);
+    for (const char* at = line; *at != '\0'; ++at) {
+      std::size_t i = 0;
+      while (i < size && at[i] != '\0' && std::tolower(static_cast<unsigned char>(at[i])) == word[i]) ++i;
+      if (i == size) last = at;
+    }
+    return last;
   }
 
   NKelcomp::SParseDepth depth_;

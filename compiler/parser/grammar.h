@@ -19,8 +19,8 @@ using ParseResult = boost::spirit::classic::tree_parse_info<const char*>;
 // abandons on the way never counts. Texts, quoted texts, addresses and
 // comments count only where the grammar reads brackets or operators in them.
 // A line beyond one of them is refused as a line that does not parse.
-// - Nesting: brackets, calls and address calls inside each other, and ifs
-//   inside ifs (an if's condition and branches are one level deeper than the
+// - Nesting: brackets, calls and address calls (with arguments or without)
+//   inside each other, and ifs inside ifs (an if's condition and branches are one level deeper than the
 //   if; a brace block in an if is part of that if's level), at most this deep.
 constexpr int kMaxStatementNesting = 200;
 // - Chained operators: the binary operators (or, xor, ||, and, &&, the

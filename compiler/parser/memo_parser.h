@@ -28,18 +28,22 @@ inline std::uint64_t& CurrentParseNumber() {
 
 // Parses like its subject. A failure is remembered at once with the position
 // it left the scanner at, so a repeated try fails the same way without
-// work. A success is remembered with its length and end; its trees are kept
-// only when the same place is parsed a second time, so lines without repeated
-// tries pay no tree copies. Each parse of the subject is a frame of the
-// parse's depth count (parse_depth.h) that adds `Nesting`; a success also
-// remembers the counts of its reading, which a repeated try hands on to the
-// rule around it as the first one did.
+// work. A success is remembered with its length, its end and its top nodes
+// without their children; its whole trees are kept only when the same place
+// is parsed a second time for them, so lines without repeated tries pay no
+// tree copies, and a try made only to see whether a rule matches (Tried)
+// takes the top nodes, which give its length, and no copy at all. Each parse
+// of the subject is a frame of the parse's depth count (parse_depth.h) that
+// adds `Nesting`; a success also remembers the counts of its reading, which a
+// repeated try hands on to the rule around it as the first one did.
 //
-// What a rule does at a place depends on the levels open around it only where
-// an attempt inside it reaches the hard limit of the nesting. So a result is
-// taken again wherever the levels it opened stay within that limit, and one
-// that met the limit only at the same level; elsewhere the rule is parsed
-// anew, and that result is remembered beside the first.
+// What a rule does at a place depends on the levels open around it only
+// where the hard limit of the nesting admits or refuses a level inside it:
+// everything else it reads (tokens, chains of operators) is its own. So a
+// result is taken again at any level where each of those levels is decided
+// as it was: the deepest admitted one still within the limit and the
+// shallowest refused one still beyond it. Elsewhere the rule is parsed anew,
+// and that result is remembered beside the first.
 template <typename ScannerT, typename SubjectT, ENesting Nesting>
 struct SMemoParser
     : boost::spirit::classic::unary<SubjectT,
@@ -68,37 +72,48 @@ struct SMemoParser
     std::vector<SEntry>& tried = entries_[start];
     SEntry* entry = nullptr;
     for (SEntry& candidate : tried) {
-      if (depth == nullptr || (candidate.cut ? candidate.level == level
-                                             : level + candidate.opened <= depth->hardNesting)) {
+      if (depth == nullptr || candidate.HoldsAt(level, depth->hardNesting)) {
         entry = &candidate;
         break;
       }
     }
     if (entry == nullptr) {
       SEntry fresh;
-      fresh.level = level;
-      Match hit = ParseAndCount(scan, fresh);
+      Match hit = ParseAndCount(scan, fresh, level);
       fresh.matched = static_cast<bool>(hit);
       fresh.length = hit.length();
       fresh.end = scan.first;
+      if (hit) {
+        fresh.tops.reserve(hit.trees.size());
+        for (const auto& tree : hit.trees) fresh.tops.emplace_back(tree.value);
+      }
       // Nested parses may have added entries at this place.
       entries_[start].push_back(std::move(fresh));
       return hit;
     }
     if (depth != nullptr) {
-      depth->deepest = std::max(depth->deepest, level + entry->opened);
-      if (entry->cut) ++depth->cuts;
+      if (entry->admitted != SParseDepth::kNoLevel)
+        depth->deepestAdmitted = std::max(depth->deepestAdmitted, level + entry->admitted);
+      if (entry->cut != SParseDepth::kNoCut) depth->shallowestCut = std::min(depth->shallowestCut, level + entry->cut);
     }
     if (!entry->matched) {
       scan.first = entry->end;
       return scan.no_match();
     }
+    if (depth != nullptr && depth->discarding > 0) {
+      // Its trees are dropped: the top nodes give the length that the rules
+      // around it compute from them.
+      scan.first = entry->end;
+      Match hit(static_cast<std::size_t>(entry->length));
+      hit.trees = entry->tops;
+      ReportReading(*depth, entry->reading, start, scan.first);
+      return hit;
+    }
     if (!entry->treesKept) {
       // Element references may move while nested parses add entries.
       const std::size_t index = static_cast<std::size_t>(entry - tried.data());
       SEntry again;
-      again.level = level;
-      Match hit = ParseAndCount(scan, again);
+      Match hit = ParseAndCount(scan, again, level);
       SEntry& kept = entries_[start][index];
       kept.trees = hit.trees;
       kept.treesKept = true;
@@ -115,27 +130,38 @@ struct SMemoParser
   struct SEntry {
     bool matched = false;
     bool treesKept = false;
-    bool cut = false;   // an attempt inside met the hard limit
-    int level = 0;      // the levels open where it was parsed
-    int opened = 0;     // the most levels its parse had open beyond those
+    // Relative to the levels open where it was parsed: the deepest level it
+    // admitted and the shallowest it refused for the hard limit.
+    int admitted = SParseDepth::kNoLevel;
+    int cut = SParseDepth::kNoCut;
     SReadingDepth reading;
     std::ptrdiff_t length = 0;
     Iterator end{};
     typename Match::container_t trees;
+    typename Match::container_t tops;  // the top nodes, without children
+
+    // Whether the rule parsed with `level` levels open decides every level
+    // as this result did.
+    bool HoldsAt(int level, int hardNesting) const {
+      return (admitted == SParseDepth::kNoLevel || level + admitted <= hardNesting) &&
+             (cut == SParseDepth::kNoCut || level + cut > hardNesting);
+    }
   };
 
-  // Parses the subject in a frame of its own, noting in `entry` what the
-  // depth count saw.
-  Match ParseAndCount(const ScannerT& scan, SEntry& entry) const {
+  // Parses the subject in a frame of its own, noting in `entry` where the
+  // hard limit decided, relative to `level`.
+  Match ParseAndCount(const ScannerT& scan, SEntry& entry, int level) const {
     SParseDepth* depth = ActiveParseDepth();
     if (depth == nullptr) return this->subject().parse(scan);
-    const int deepest = depth->deepest;
-    const int cuts = depth->cuts;
-    depth->deepest = depth->nesting;
+    const int admitted = depth->deepestAdmitted;
+    const int cut = depth->shallowestCut;
+    depth->deepestAdmitted = SParseDepth::kNoLevel;
+    depth->shallowestCut = SParseDepth::kNoCut;
     Match hit = ParseInFrame(scan, entry.reading);
-    entry.opened = depth->deepest - entry.level;
-    entry.cut = depth->cuts != cuts;
-    depth->deepest = std::max(deepest, depth->deepest);
+    if (depth->deepestAdmitted != SParseDepth::kNoLevel) entry.admitted = depth->deepestAdmitted - level;
+    if (depth->shallowestCut != SParseDepth::kNoCut) entry.cut = depth->shallowestCut - level;
+    depth->deepestAdmitted = std::max(admitted, depth->deepestAdmitted);
+    depth->shallowestCut = std::min(cut, depth->shallowestCut);
     return hit;
   }
 
@@ -219,6 +245,31 @@ template <typename SubjectT>
 SFramed<SubjectT, EFrameEnd::kDiscard> Tried(const SubjectT& subject) {
   return SFramed<SubjectT, EFrameEnd::kDiscard>(subject);
 }
+
+// The level of an empty argument list: a call without arguments is a level
+// as one with arguments is, opened at its "(". Before a ")" it matches
+// nothing and makes no node (it fails only where the level would go beyond
+// the hard limit); before anything else it matches nothing and counts nothing.
+struct SEmptyArgumentsLevel : boost::spirit::classic::parser<SEmptyArgumentsLevel> {
+  template <typename ScannerT>
+  struct result {
+    using type = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
+  };
+
+  template <typename ScannerT>
+  typename result<ScannerT>::type parse(const ScannerT& scan) const {
+    using Match = typename result<ScannerT>::type;
+    typename ScannerT::iterator_t at = scan.first;
+    while (at != scan.last && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) ++at;
+    if (at == scan.last || *at != ')') return Match(0);
+    CParseFrameScope frame(EFrameEnd::kReport, ENesting::kBoundLevel, at);
+    if (!frame.Admitted()) return scan.no_match();
+    frame.Matched(at);
+    return Match(0);
+  }
+};
+
+inline constexpr SEmptyArgumentsLevel kEmptyArgumentsLevel{};
 
 // longest_d over two alternatives that add links to the chain being parsed:
 // each is tried from the chain as it stood, and the chain keeps the links

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace NKelcomp {
@@ -55,10 +56,24 @@ struct SParseDepth {
   // The hard limits of any attempt.
   int hardNesting = 0;
   int hardChained = 0;
-  int nesting = 0;           // levels open now
-  int deepest = 0;           // the most levels open at once so far
-  int cuts = 0;              // attempts that failed at a hard limit so far
+  int nesting = 0;  // levels open now
+  // Where the hard limit of the nesting decided: the most levels open at a
+  // level that was admitted, and the fewest at one refused for the hard
+  // limit (kNoLevel and kNoCut: none so far). The rest of the parse never
+  // depends on the levels open around it (memo_parser.h).
+  static constexpr int kNoLevel = INT_MIN;
+  static constexpr int kNoCut = INT_MAX;
+  int deepestAdmitted = kNoLevel;
+  int shallowestCut = kNoCut;
+  // Rules tried only to see whether they match (EFrameEnd::kDiscard) now
+  // open around the parser: their trees are dropped.
+  int discarding = 0;
   const char* overrun = nullptr;  // where the parse first went beyond a bound
+  // Where the last "then", "else" and "endif" (in any case) begin in the
+  // line, or null: an if form that needs one of them fails at once after it.
+  const char* lastThen = nullptr;
+  const char* lastElse = nullptr;
+  const char* lastEndif = nullptr;
   std::vector<SParseFrame> frames;
 
   void Overrun(const char* at) {
@@ -118,20 +133,26 @@ class CParseFrameScope {
     if (nesting != ENesting::kNone) {
       levels_ = 1;
       ++depth_->nesting;
-      depth_->deepest = std::max(depth_->deepest, depth_->nesting);
     }
-    if (nesting == ENesting::kBoundLevel && depth_->nesting > depth_->hardNesting) {
-      admitted_ = false;
-      ++depth_->cuts;
+    if (nesting == ENesting::kBoundLevel) {
+      if (depth_->nesting > depth_->hardNesting) {
+        admitted_ = false;
+        depth_->shallowestCut = std::min(depth_->shallowestCut, depth_->nesting);
+      } else {
+        depth_->deepestAdmitted = std::max(depth_->deepestAdmitted, depth_->nesting);
+      }
     }
     SParseFrame frame;
     frame.end = end;
     frame.level = levels_;
     depth_->frames.push_back(frame);
+    end_ = end;
+    if (end_ == EFrameEnd::kDiscard) ++depth_->discarding;
   }
   ~CParseFrameScope() {
     if (depth_ == nullptr) return;
     depth_->nesting -= levels_;
+    if (end_ == EFrameEnd::kDiscard) --depth_->discarding;
     depth_->frames.pop_back();
   }
   CParseFrameScope(const CParseFrameScope&) = delete;
@@ -155,10 +176,7 @@ class CParseFrameScope {
       case EFrameEnd::kLink: {
         const int links = outer.links + 1;
         const int below = std::max(outer.below, frame.below - links + 1);
-        if (links + below > depth_->hardChained) {
-          ++depth_->cuts;
-          return false;
-        }
+        if (links + below > depth_->hardChained) return false;
         if (links + below > depth_->maxChained) depth_->Overrun(at);
         outer.links = links;
         outer.below = below;
@@ -176,6 +194,7 @@ class CParseFrameScope {
 
  private:
   SParseDepth* depth_;
+  EFrameEnd end_ = EFrameEnd::kReport;
   int levels_ = 0;
   bool admitted_ = true;
   SReadingDepth reading_;

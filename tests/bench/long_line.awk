@@ -7,11 +7,21 @@
 # blanks (a run of n blanks), macros (max of n macro-function calls; `lib`
 # receives the macro library). Texts beyond their length bound end with
 # their error: the time is that of reading the line.
+# Lines that nest, n levels deep (most of them beyond the bound of 200 and
+# refused), where the grammar tries if forms at many places: elsechain (n
+# times "if b == 1 then a = 1 else ", then a = 1), elseendif (the same with
+# one endif at the end), elserefused (the same with a stray ")" at the end), unclosedifs (ten unclosed ifs, then n
+# brackets around a), ifcalls (n unclosed calls "If("), ifnames (n calls of
+# a macro named iff), ifbrackets (n brackets each holding iffy and n
+# operands), ifmacro (two nested calls of a macro named with n times "if"
+# and an "f").
 function repeat(s, k,    r) { r = ""; while (k > 0) { if (k % 2) r = r s; s = s s; k = int(k / 2) } return r }
 # k copies of item, joined by sep.
 function join(item, sep, k) { return k == 0 ? "" : item repeat(sep item, k - 1) }
 BEGIN {
-  printf ":begin twice(v)\n:return v * 2\n:end\n" > lib
+  longif = repeat("if", n) "f"
+  printf ":begin twice(v)\n:return v * 2\n:end\n:begin iff(v)\n:return v + 1\n:end\n" > lib
+  printf ":begin %s(v)\n:return v + 1\n:end\n", longif > lib
   if (kind == "comment") line = "c = 1 /*" repeat("x", n) "*/"
   else if (kind == "linecomment") line = "c = 1 //" repeat("x", n)
   else if (kind == "args") line = "c = max(" join("b", ", ", n) ")"
@@ -21,6 +31,14 @@ BEGIN {
   else if (kind == "dollar") line = "write(\"1/2/3\", $" repeat("x", n) "$)"
   else if (kind == "blanks") line = "c =" repeat(" ", n) "1"
   else if (kind == "macros") line = "c = max(" join("twice(b)", ", ", n) ")"
+  else if (kind == "elsechain") line = repeat("if b == 1 then a = 1 else ", n) "a = 1"
+  else if (kind == "elseendif") line = repeat("if b == 1 then a = 1 else ", n) "a = 1 endif"
+  else if (kind == "elserefused") line = repeat("if b == 1 then a = 1 else ", n) "a = 1)"
+  else if (kind == "unclosedifs") line = repeat("if b == 1 then ", 10) "c = " repeat("(", n) "a" repeat(")", n)
+  else if (kind == "ifcalls") line = "c = " repeat("If(", n)
+  else if (kind == "ifnames") line = "c = " repeat("iff(", n) "a" repeat(")", n)
+  else if (kind == "ifbrackets") line = "c = " repeat("(iffy + " repeat("a + ", n - 1), n) "a" repeat(")", n)
+  else if (kind == "ifmacro") line = "c = " longif "(" longif "(b))"
   else { print "long_line.awk: unknown kind " kind > "/dev/stderr"; exit 2 }
-  printf "[MacroLibs]\n%s\n[Kelbox]\nb = 1\na = 0\n%s\n[Output]\nprog.txt\n", lib, line > cfg
+  printf "[MacroLibs]\n%s\n[Kelbox]\nb = 1\na = 0\niffy = 2\n%s\n[Output]\nprog.txt\n", lib, line > cfg
 }

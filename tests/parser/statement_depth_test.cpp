@@ -208,6 +208,82 @@ TEST(StatementDepth, EachBoundHoldsExactlyAndRefusesOneMore) {
   });
 }
 
+// Lines whose attempts reach the hard limit of the nesting, which once took
+// time exponential in their depth: refused at once, at the level that goes
+// beyond the bound.
+TEST(StatementDepth, AttemptsAtTheHardLimitAnswerAsTheGrammar) {
+  RunLineCases({
+      {"1,000 else branches", Repeat("if cnd then a = 1 else ", 1000) + "a = 1", 4, 23 * 200},
+      {"ten unclosed ifs around 990 brackets", Repeat("if cnd then ", 10) + "x = " + Nested("(", "a", ")", 990), 4,
+       124 + 190},
+      {"334 unclosed IF(", "x = " + Repeat("IF(", 334) + "1", 4, 4 + 3 * 200 + 2},
+      {"1,001 unclosed If(", "x = " + Repeat("If(", 1001), 4, 4 + 3 * 200 + 2},
+      {"334 calls of iff", "x = " + Nested("iff(", "a", ")", 334), 4, 4 + 4 * 200 + 3},
+  });
+}
+
+// An empty call is a level as a call with arguments is: 200 brackets and
+// calls hold an empty call inside them, 201 do not, refused at its "(".
+TEST(StatementDepth, AnEmptyCallIsALevel) {
+  const int n = kMaxStatementNesting;
+  RunLineCases({
+      {"hour() in 199 brackets", "x = " + Nested("(", "hour()", ")", n - 1), 0},
+      {"hour() in 200 brackets", "x = " + Nested("(", "hour()", ")", n), 4, 4 + n + 4},
+      {"hour () in 200 brackets", "x = " + Nested("(", "hour ( )", ")", n), 4, 4 + n + 5},
+      {"hour() in 199 calls", "x = " + Nested("abs(", "hour()", ")", n - 1), 0},
+      {"hour() in 200 calls", "x = " + Nested("abs(", "hour()", ")", n), 4, 4 + 4 * n + 4},
+      {"hour() in 199 ifs", Nested("if cnd then ", "a = hour()", " endif", n - 1), 0},
+      {"hour() in 200 ifs", Nested("if cnd then ", "a = hour()", " endif", n), 4, 12 * n + 8},
+  });
+}
+
+// A name that begins with "if" is a name wherever an expression begins with
+// it: an if form is read in its place only where "if" is a word of its own.
+// The line's answer is the grammar's, whatever encloses it.
+TEST(StatementDepth, NamesThatBeginWithIfAreNamesWhereverTheyStand) {
+  const std::string ifs500 = Repeat("if", 500) + "a";
+  const std::string ifs450 = Repeat("if", 450) + "a";
+  const std::string head = "[MacroLibs]\nlib.txt\n[Kelbox]\nx = 1\nifx = 1\nifa = 1b01\nh = 0\nb = 0\nc = 1b01\n" + ifs500 +
+                           " = 1b01\n" + ifs450 + " = 1b01\n";
+  const std::string library = ":begin iffy(v)\n:return v + 1\n:end\n:begin Iff(v)\n:return v + 2\n:end\n";
+  struct SCase {
+    const char* what;
+    std::string line;
+    int status;
+  };
+  const std::vector<SCase> cases = {
+      {"ifx == 1 as a condition", "if ifx == 1 then h = 1 else h = 2 endif", 0},
+      {"ifa as a condition", "if ifa then b = 2 endif", 0},
+      {"a macro named iffy in a condition", "if iffy(ifx) > 1 then h = 1 endif", 0},
+      {"a macro named Iff in a condition", "if Iff(ifx) > 1 then h = 1 else h = 3 endif", 0},
+      {"ifx == 1 behind an operator", "if 1 == ifx then h = 1 endif", 0},
+      {"ifx == 1 in brackets", "if (ifx == 1) then h = 1 endif", 0},
+      // Without endif, the if forms' own message.
+      {"ifx in an if without endif", "if ifx == 1 then h = 1", 51},
+      {"ifx in an else chain without endif", "if c then h = 1 else if ifx == 2 then h = 2 else h = 3", 51},
+      // The if statement's own keyword is read as ever: this is the if
+      // statement whose condition is x == 1; without endif, ifx is a name
+      // and the rest of the line no statement.
+      {"a statement ifx == 1 then ... endif", "ifx == 1 then h = 1 endif", 0},
+      {"a statement ifx == 1 then", "ifx == 1 then h = 1", 4},
+      {"a name of 500 ifs alone", "if " + ifs500 + " then b = 2 endif", 0},
+      {"a name of 500 ifs in an if", Nested("if c then ", "if " + ifs500 + " then b = 2 endif", " endif", 1), 0},
+      {"a name of 500 ifs in three ifs", Nested("if c then ", "if " + ifs500 + " then b = 2 endif", " endif", 3), 0},
+      {"a name of 450 ifs in 100 ifs", Nested("if c then ", "if " + ifs450 + " then b = 2 endif", " endif", 100), 0},
+      {"a name of 450 ifs in 199 ifs", Nested("if c then ", "if " + ifs450 + " then b = 2 endif", " endif", 199), 0},
+      {"a name of 450 ifs in 200 ifs", Nested("if c then ", "if " + ifs450 + " then b = 2 endif", " endif", 200), 4},
+      {"ifx + ifx in 200 brackets", "y = " + Nested("(", "ifx + ifx", ")", 200), 0},
+      {"ifx + ifx in 201 brackets", "y = " + Nested("(", "ifx + ifx", ")", 201), 4},
+  };
+  for (const SCase& c : cases) {
+    const std::string dir = kelcomp_run::MakeWorkDirectory("statement_depth_");
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir + "/lib.txt", std::ios::binary) << library;
+    std::ofstream(dir + "/cfg.txt", std::ios::binary) << head << c.line << "\n[Output]\nprog.txt\n";
+    EXPECT_EQ(kelcomp_run::RunKelcomp(dir, "--config cfg.txt"), c.status) << c.what;
+  }
+}
+
 // A macro line compiled inside a long statement keeps the whole bounds.
 TEST(StatementDepth, MacroLinesKeepTheBoundsDeepInTheWalk) {
   const std::string library = ":begin deep(v)\n:return " + Nested("abs(", "v", ")", 190) + "\n:end\n";
