@@ -7,7 +7,8 @@
 #include "parser/tree_walker.h"
 
 // Rules 17 (line) and 35 (line body): compile every child with the context
-// received; the children's texts are dropped.
+// received; the children's texts are dropped, except where the node only
+// groups a statement with its comments: then the statement's own text.
 void CompileLineRule(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
                      std::string& result);
 
