@@ -1,7 +1,7 @@
 // A comment never changes the program: every whole-program case that
 // compiles is compiled again with block comments between the tokens of its
 // [Kelbox] statements (and with a line comment after each), and its program
-// files must stay the same but for the records that carry names and texts. A
+// files must stay the same byte for byte, the name records included. A
 // place where the grammar takes no comment must end with the parser's
 // status 4 frame. Inside the calls of macro functions, whose text is handed
 // to the macro expander, the comments hold the characters that cut an
