@@ -33,10 +33,7 @@ void CompileBlockRule(const ParseTreeNode& node, ProgramObjectVector& objects, c
   const ParseTreeNode& inner = node.children.at(static_cast<std::size_t>(index));
   if (rule == kRuleStatement && text.empty()) {
     // A statement grouped with its comments: the members one by one.
-    for (const ParseTreeNode& member : inner.children) {
-      const std::string memberText = CompileTreeNode(member, objects, context);
-      if (!memberText.empty()) result += memberText + " }";
-    }
+    result += CompileGroupedStatement(inner, objects, context) + "}";
   } else {
     result += CompileTreeNode(inner, objects, context) + "}";
   }

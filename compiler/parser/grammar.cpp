@@ -374,17 +374,20 @@ class CBoundedParse {
  private:
   // Whether the trees, walked below `depthInUse` levels, stay within
   // kMaxWalkDepth, and their own levels within what the stack holds.
-  // Counted without recursion.
+  // Counted without recursion; comments and the nodes that group them with
+  // an operand or a statement are no levels.
   template <typename Container>
   bool Fits(const Container& trees) const {
     using Node = typename Container::value_type;
     std::vector<std::pair<const Node*, int>> open;
-    for (const Node& tree : trees) open.emplace_back(&tree, depthInUse_ + 1);
+    for (const Node& tree : trees) open.emplace_back(&tree, depthInUse_);
     while (!open.empty()) {
-      const auto [node, level] = open.back();
+      const auto [node, above] = open.back();
       open.pop_back();
+      if (node->value.id().to_long() == kRuleComment) continue;
+      const int level = IsCommentGroup(*node) ? above : above + 1;
       if (level > kMaxWalkDepth || level - depthInUse_ > walkLevels_) return false;
-      for (const Node& child : node->children) open.emplace_back(&child, level + 1);
+      for (const Node& child : node->children) open.emplace_back(&child, level);
     }
     return true;
   }

@@ -42,8 +42,30 @@ constexpr int kParseChainLimit = 5 * kMaxStatementOperators;
 //   inside the walk of the statement that calls it. A line whose tree,
 //   walked below the levels already in use, would go deeper than this is
 //   refused; a line of its own never comes near it (the bounds above keep
-//   its tree below about 3,000 levels).
+//   its tree below about 3,000 levels). Comments are no levels: neither a
+//   comment's node nor a node that only groups an operand or a statement
+//   with its comments (IsCommentGroup) counts, so that a comment never
+//   changes whether a line fits.
 constexpr int kMaxWalkDepth = 5000;
+
+// Whether `node` is one that the grammar makes only because comments stand
+// next to an operand or a statement: a factor (rule 6), a statement without
+// its own "if" (rule 14) or a line body (rule 35) with a comment among its
+// children. Its children stand for it; it is no level of the tree's depth.
+template <typename Node>
+bool IsCommentGroup(const Node& node) {
+  const long rule = node.value.id().to_long();
+  if (rule != kRuleFactor && rule != kRuleStatement && rule != kRuleLineBody) return false;
+  if (rule == kRuleStatement) {
+    // An if statement's node is its keyword, in any letter case.
+    const std::string text(node.value.begin(), node.value.end());
+    if (text.size() == 2 && (text[0] == 'i' || text[0] == 'I') && (text[1] == 'f' || text[1] == 'F')) return false;
+  }
+  for (const Node& child : node.children) {
+    if (child.value.id().to_long() == kRuleComment) return true;
+  }
+  return false;
+}
 
 // Parses `text` up to its first NUL with the one grammar object of the
 // process and the blank skipper. Blanks after the last token are skipped

@@ -77,20 +77,13 @@ SWalkContext BranchContext(int ifKind, int ifIndex, int targetIndex) {
   return branch;
 }
 
-// A statement grouped with the comments around it (a statement node with
-// no text): the members are compiled in order and their texts joined.
-void CompileStatementGroup(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                           std::string& result) {
-  result.clear();
-  for (const ParseTreeNode& member : node.children) result += CompileTreeNode(member, objects, context);
-}
-
 }  // namespace
 
 void CompileIfStatement(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
                         std::string& result) {
   if (NodeText(node).empty()) {
-    CompileStatementGroup(node, objects, context, result);
+    // A statement grouped with the comments around it.
+    result = CompileGroupedStatement(node, objects, context);
     return;
   }
   const int thenIndex = AppendIfObject(objects, kKindIf, "if_then");

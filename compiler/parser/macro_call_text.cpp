@@ -184,8 +184,15 @@ std::string CallAsWritten(const ParseTreeNode& node) {
   if (!FindPath(places, *statement.root, &node, path)) return {};
   // Parsed again with the bounds of its first parse: its root was walked
   // one level below the levels then in use, and the walk now stands at the
-  // call, `path` further down.
-  const int depthInUse = std::max(0, TreeWalkDepth() - static_cast<int>(path.size()) - 1);
+  // call, `path` further down, where the nodes that group comments are no
+  // levels.
+  int levels = IsCommentGroup(*statement.root) ? 0 : 1;
+  const ParseTreeNode* step = statement.root;
+  for (size_t index : path) {
+    step = &step->children.at(index);
+    if (!IsCommentGroup(*step)) ++levels;
+  }
+  const int depthInUse = std::max(0, TreeWalkDepth() - levels);
   if (!places.parsed || places.depthInUse != depthInUse) {
     places.trees = ParseStatementPositions(statement.text, depthInUse);
     places.parsed = true;

@@ -7,7 +7,8 @@
 #include "parser/tree_walker.h"
 
 // Rules 17 (line) and 35 (line body): compile every child with the context
-// received; the children's texts are dropped.
+// received; the children's texts are dropped, except where the node only
+// groups a statement with its comments: then the statement's own text.
 void CompileLineRule(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
                      std::string& result);
 
@@ -85,6 +86,11 @@ void CompileCall(const ParseTreeNode& node, ProgramObjectVector& objects, const 
 // Rule 16 (statement list): the members in order, texts joined by ";".
 void CompileStatementListRule(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
                               std::string& result);
+// A statement node without text (a statement grouped with its comments):
+// its members compiled in order, the texts that are not empty joined by
+// ";". Comments give no text, so the result is the statement's own text.
+std::string CompileGroupedStatement(const ParseTreeNode& node, ProgramObjectVector& objects,
+                                    const SWalkContext& context);
 // Rule 30 (block): the statements between "{" and "}".
 void CompileBlockRule(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
                       std::string& result);

@@ -4,6 +4,18 @@
 
 #include "parser/rule_handlers.h"
 
+std::string CompileGroupedStatement(const ParseTreeNode& node, ProgramObjectVector& objects,
+                                    const SWalkContext& context) {
+  std::string result;
+  for (const ParseTreeNode& member : node.children) {
+    const std::string text = CompileTreeNode(member, objects, context);
+    if (text.empty()) continue;
+    if (!result.empty()) result += ";";
+    result += text;
+  }
+  return result;
+}
+
 void CompileStatementListRule(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
                               std::string& result) {
   result.clear();
@@ -11,11 +23,10 @@ void CompileStatementListRule(const ParseTreeNode& node, ProgramObjectVector& ob
   for (std::size_t i = 0; i < count; ++i) {
     const ParseTreeNode& child = node.children[i];
     if (NodeRule(child) == kRuleStatement && NodeText(child).empty()) {
-      // A statement grouped with its comments: the members one by one.
-      for (const ParseTreeNode& member : child.children) {
-        const std::string text = CompileTreeNode(member, objects, context);
-        if (!text.empty()) result += text + ";";
-      }
+      // A statement grouped with its comments: the members one by one. The
+      // comments give no text, so the statement's text is what it would be
+      // without them.
+      result += CompileGroupedStatement(child, objects, context);
     } else {
       result += CompileTreeNode(child, objects, context);
     }

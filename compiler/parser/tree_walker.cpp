@@ -24,13 +24,23 @@ bool IsBlankText(const std::string& text) {
 
 int gWalkDepth = 0;
 
-// One level of the walk, left again however its node's compile ends.
+// One level of the walk, left again however its node's compile ends. A
+// comment, and a node that groups an operand or a statement with its
+// comments, is no level (grammar.h).
 class CWalkLevel {
  public:
-  CWalkLevel() { ++gWalkDepth; }
-  ~CWalkLevel() { --gWalkDepth; }
+  explicit CWalkLevel(const ParseTreeNode& node)
+      : counted_(NodeRule(node) != kRuleComment && !IsCommentGroup(node)) {
+    if (counted_) ++gWalkDepth;
+  }
+  ~CWalkLevel() {
+    if (counted_) --gWalkDepth;
+  }
   CWalkLevel(const CWalkLevel&) = delete;
   CWalkLevel& operator=(const CWalkLevel&) = delete;
+
+ private:
+  const bool counted_;
 };
 
 }  // namespace
@@ -42,7 +52,7 @@ std::string StatementContext(const std::string& result) {
 int TreeWalkDepth() { return gWalkDepth; }
 
 std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context) {
-  const CWalkLevel level;
+  const CWalkLevel level(node);
   std::string result = NodeText(node);
   const int rule = NodeRule(node);
   if (rule == kRuleNone) {

@@ -70,9 +70,8 @@ int ExpandMacroCallLines(const std::vector<std::string>& calls, std::vector<std:
       try {
         result = ExpandMacroCall(macro, call);
       } catch (const NMeldungen::CMakroError& e) {
-        int64_t line = e.line;
-        if (e.code == kExitMacroNameMissing || e.code == kExitMacroArgumentSeparator) line = origin.line;
-        ReportMacroError(e, line + 1, origin.file);
+        // Every error of a call names the call's own line.
+        ReportMacroError(e, static_cast<int64_t>(origin.line) + 1, origin.file);
       }
       if (result.empty()) continue;
       expanded.insert(expanded.end(), result.begin(), result.end());

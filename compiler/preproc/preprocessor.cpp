@@ -123,7 +123,10 @@ class CFilePreprocessor {
       SLineOrigin origin = StartOrigin();
       ++lineCounter_;
       RecordLength(line.size());
+      wrapped_.clear();
+      if (statement.size() != line.size()) wrapped_.push_back({0, statement.size()});
       Join(statement, origin);
+      KeepWrappedCommentsWhole(statement, wrapped_);
       origin.lengthCount = static_cast<int32_t>(lengths_.size()) - origin.lengthIndex;
       AppendIncludedLengths();
       EndStatement(statement, origin);
@@ -272,7 +275,8 @@ class CFilePreprocessor {
 
       std::string next = ReadLine();
       int32_t braces = CountBraceBalance(next);
-      if (balance_ != 0) next = WrapLineComment(next);
+      const bool wrapped = balance_ != 0 && IsLineComment(next);
+      if (wrapped) next = WrapLineComment(next);
       lastRead_ = next;
       RecordLength(next.size());
       std::string argument;
@@ -283,6 +287,7 @@ class CFilePreprocessor {
       if (directive != EDirective::kNone) {
         ApplyDirective(directive, argument, loopActive, lineCounter_);
       } else if (loopActive) {
+        if (wrapped) wrapped_.push_back({statement.size(), next.size()});
         statement += next;
       }
       balance_ += braces;
@@ -343,6 +348,8 @@ class CFilePreprocessor {
   std::string lastRead_;
   bool joining_ = false;
   std::vector<SIncludedLengths> includedWhileJoining_;
+  // The "//" comment lines wrapped into the statement being joined.
+  std::vector<SWrappedComment> wrapped_;
 };
 
 }  // namespace

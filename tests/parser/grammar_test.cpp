@@ -205,6 +205,18 @@ TEST(Grammar, LinesInsideAWalkKeepTheirBoundsWithinTheWalkDepth) {
   EXPECT_TRUE(ParseStatementLine("x = 1", kMaxWalkDepth - 2).full);
   EXPECT_TRUE(ParseStatementPositions(line.c_str(), kMaxWalkDepth - 102).size() == 1);
   EXPECT_TRUE(ParseStatementPositions(line.c_str(), kMaxWalkDepth - 101).empty());
+  // Comments are no levels: with a comment beside every call and every
+  // operand, and around the statement, the line fits exactly as deep.
+  const std::string commented =
+      "/* s */ x = " + Nested("f(/* a */ ", "1 /* b */", ") /* c */", 100) + " /* d */";
+  EXPECT_TRUE(ParseStatementLine(commented, kMaxWalkDepth - 102).full);
+  EXPECT_FALSE(ParseStatementLine(commented, kMaxWalkDepth - 101).full);
+  EXPECT_TRUE(ParseStatementPositions(commented.c_str(), kMaxWalkDepth - 102).size() == 1);
+  EXPECT_TRUE(ParseStatementPositions(commented.c_str(), kMaxWalkDepth - 101).empty());
+  EXPECT_TRUE(ParseStatementLine("if a then { /* d */ b = 1 /* e */ } endif /* f */", kMaxWalkDepth - 4).full);
+  EXPECT_TRUE(ParseStatementLine("if a then { b = 1 } endif", kMaxWalkDepth - 4).full);
+  EXPECT_FALSE(ParseStatementLine("if a then { b = 1 } endif", kMaxWalkDepth - 3).full);
+  EXPECT_FALSE(ParseStatementLine("if a then { /* d */ b = 1 /* e */ } endif /* f */", kMaxWalkDepth - 3).full);
   // Deep in a walk, a line keeps the whole nesting and chain bounds.
   const std::string deep = "x = " + Nested("f(", "1", ")", kMaxStatementNesting);
   EXPECT_TRUE(ParseStatementLine(deep, 2000).full);

@@ -120,8 +120,13 @@ TEST(IfStatement, BranchesAsBlocksListsAndWithComments) {
   // A comment before a branch statement keeps the statement.
   EXPECT_EQ(compiler.Compile("if a then /* c */ b = 4 endif // d"), "if_then a then b=4--Set endif ");
   EXPECT_EQ(compiler.OfKind(kKindIf).at(1)->dependents.size(), 1u);
-  EXPECT_EQ(compiler.Compile("/* c */ if a then { /* c */ b = 5 } endif"), "");
-  EXPECT_EQ(compiler.OfKind(kKindIf).at(2)->text, "if_then a then {b=5--Set } endif ");
+  // Comments give no text: the if object's text, and the statement's, are
+  // those of the statement without them.
+  EXPECT_EQ(compiler.Compile("/* c */ if a then { /* c */ b = 5 } endif"), "if_then a then {b=5--Set} endif ");
+  EXPECT_EQ(compiler.OfKind(kKindIf).at(2)->text, "if_then a then {b=5--Set} endif ");
+  compiler.Compile("if a then /* c */ b = 6; /* d */ c = 7 /* e */ else /* f */ c = 8; b = 9 endif");
+  EXPECT_EQ(compiler.OfKind(kKindIf).at(3)->text, "if_then a then b=6--Set;c=7--Set endif ");
+  EXPECT_EQ(compiler.OfKind(kKindElse).at(1)->text, "if_else a then c=8--Set;b=9--Set endif ");
 }
 
 TEST(IfStatement, NestedIfKeepsTheOuterGate) {
@@ -192,10 +197,12 @@ TEST(StatementLists, ListsAndBlocksCompileEveryStatement) {
       {"a = 1; b = 2", "a=1;b=2"},
       {"a = 1; b = 2;; c = 3", "a=1;b=2;c=3"},
       {"a = 1 ;", "a=1"},
-      {"a = 1; /* c */ b = 2", "a=1;b=2;"},
+      {"a = 1; /* c */ b = 2", "a=1;b=2"},
+      {"/* c */ a = 1; b = 2", "a=1;b=2"},
       {"{ a = 1 }", "{a=1}"},
       {"{ a = 1; b = 2 }", "{a=1;b=2}"},
-      {"{ /* c */ a = 1 }", "{a=1 }"},
+      {"{ /* c */ a = 1 }", "{a=1}"},
+      {"{ a = 1 /* c */ }", "{a=1}"},
   };
   for (const SCase& c : cases) {
     StatementCompiler compiler;

@@ -127,7 +127,7 @@ TEST_F(MacroDriverTest, CallLineErrors) {
   } cases[] = {
       {{"Foo(1)"}, 44, "  Makro nicht definiert: \"Foo(1)\"\n EC:44"},
       {{"", "", "", "", "", "Add(1)"}, 43,
-       "\n Makrofehler in Zeile: [1] in der Datei \"config.txt\"\n  Falsche Anzahl von Makroargumenten bei der "
+       "\n Makrofehler in Zeile: [46] in der Datei \"config.txt\"\n  Falsche Anzahl von Makroargumenten bei der "
        "Expansion Makro: \"Add\" ==> Add(1)\n ID:43"},
       {{"", "", "", "", "", "Add,1"}, 42,
        "\n Makrofehler in Zeile: [46] in der Datei \"config.txt\"\n  Makroname oder \"(\" fehlt. Makro: \"Add\" ==> "

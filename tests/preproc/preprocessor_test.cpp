@@ -141,6 +141,47 @@ TEST_F(PreprocessorTest, LinesOriginsAndLengths) {
   }
 }
 
+// A "//" line inside open braces stays one comment whatever comment marks it
+// holds: each "*/" in it loses its "/" (the lengths stay). Inside a quoted
+// text that goes on over the line, or after a "//" that makes the rest of
+// the statement a comment, the line stays as written.
+TEST_F(PreprocessorTest, CommentLinesInsideBracesStayComments) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string statement;
+  } cases[] = {
+      {"end mark and code", "if a then {\n// old: */ h = 2; /*\nh = 3\n}",
+       "if a then {/*// old: *  h = 2; /**/h = 3}"},
+      {"end mark at the line's end", "x {\n  // a */\n}", "x {/*  // a * */}"},
+      {"end marks in a row", "x {\n//*/*/*/\n}", "x {/*//* * * */}"},
+      {"star before the wrapper's end", "x {\n// a **\n}", "x {/*// a ***/}"},
+      {"open mark only", "x {\n// a /* b\n}", "x {/*// a /* b*/}"},
+      {"end mark inside quotes of the comment", "x {\n// say \"*/\" b = 1\n}", "x {/*// say \"* \" b = 1*/}"},
+      {"first line of a statement", "#define X {\n// a */ b = 1\n}",
+       "/*// a *  b = 1*/}"},
+      {"inside a block comment", "x { /* a\n// b */ c\n}", "x { /* a/*// b *  c*/}"},
+      {"two comment lines", "x {\n// a */\n// b */\n}", "x {/*// a * *//*// b * */}"},
+      {"inside a quoted text", "x { y = \"b\n// c */ d\n}\"", "x { y = \"b/*// c */ d*/}\""},
+      {"inside a dollar text", "x { y = $a\n// c */ d\n$ }", "x { y = $a/*// c */ d*/$ }"},
+      {"after a dollar name", "x { $y = 1\n// c */ d\n}", "x { $y = 1/*// c *  d*/}"},
+      {"after a text", "x { y = $t$\n// c */ d\n}", "x { y = $t$/*// c *  d*/}"},
+      {"after a quoted text", "x { y = \"t\"\n// c */ d\n}", "x { y = \"t\"/*// c *  d*/}"},
+      {"after a line comment", "x { // c\n// c */ d\n}", "x { // c/*// c */ d*/}"},
+      {"code keeps its marks", "x {\ny = \"*/\" // a */\n}", "x {y = \"*/\" // a */}"},
+  };
+  for (const Case& c : cases) {
+    lines_.clear();
+    origins_.clear();
+    lengths_.clear();
+    Defines() = savedDefines_;
+    Run(c.content);
+    ASSERT_FALSE(lines_.empty()) << c.name;
+    const std::string& statement = c.name == std::string("first line of a statement") ? lines_.back() : lines_[0];
+    EXPECT_EQ(statement, c.statement) << c.name;
+  }
+}
+
 TEST_F(PreprocessorTest, ConditionalsAndDefines) {
   struct Case {
     const char* name;
