@@ -214,10 +214,15 @@ TEST(StatementDepth, EachBoundHoldsExactlyAndRefusesOneMore) {
 TEST(StatementDepth, AttemptsAtTheHardLimitAnswerAsTheGrammar) {
   RunLineCases({
       {"1,000 else branches", Repeat("if cnd then a = 1 else ", 1000) + "a = 1", 4, 23 * 200},
+      // Read once for the if statement and the if form without "endif".
+      {"1,000 else branches and one endif", Repeat("if cnd then a = 1 else ", 1000) + "a = 1 endif", 4, 23 * 200},
+      {"200 else branches and one endif", Repeat("if cnd then a = 1 else ", 200) + "a = 1 endif", 51},
+      {"201 else branches and one endif", Repeat("if cnd then a = 1 else ", 201) + "a = 1 endif", 4, 23 * 200},
       {"ten unclosed ifs around 990 brackets", Repeat("if cnd then ", 10) + "x = " + Nested("(", "a", ")", 990), 4,
        124 + 190},
       {"334 unclosed IF(", "x = " + Repeat("IF(", 334) + "1", 4, 4 + 3 * 200 + 2},
       {"1,001 unclosed If(", "x = " + Repeat("If(", 1001), 4, 4 + 3 * 200 + 2},
+      {"1,001 unclosed If( and then", "x = " + Repeat("If(", 1001) + " then", 4, 4 + 3 * 200 + 2},
       {"334 calls of iff", "x = " + Nested("iff(", "a", ")", 334), 4, 4 + 4 * 200 + 3},
   });
 }
