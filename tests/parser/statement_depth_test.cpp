@@ -271,6 +271,15 @@ TEST(StatementDepth, NamesThatBeginWithIfAreNamesWhereverTheyStand) {
       // and the rest of the line no statement.
       {"a statement ifx == 1 then ... endif", "ifx == 1 then h = 1 endif", 0},
       {"a statement ifx == 1 then", "ifx == 1 then h = 1", 4},
+      // Only a lower-case "if" is never a name: IF and If begin an
+      // assignment of several names or an expression where no if statement
+      // with its endif matches, the first statement of the line or in a branch.
+      {"IF ... then h = 1, an assignment of names", "IF c then h = 1", 5},
+      {"If ... else without endif", "If c then h = 1 else h = 2", 4},
+      {"IF ... else ... endif", "IF c then h = 1 else h = 2 endif", 0},
+      {"IF without endif in an else branch", "if c then h = 1 else IF c then h = 2 endif", 51},
+      {"If ... else in an else branch", "if c then h = 1 else If c then h = 2 else h = 3", 4},
+      {"IF ... else ... endif in an else branch", "if c then h = 1 else IF c then h = 2 else h = 3 endif", 51},
       {"a name of 500 ifs alone", "if " + ifs500 + " then b = 2 endif", 0},
       {"a name of 500 ifs in an if", Nested("if c then ", "if " + ifs500 + " then b = 2 endif", " endif", 1), 0},
       {"a name of 500 ifs in three ifs", Nested("if c then ", "if " + ifs500 + " then b = 2 endif", " endif", 3), 0},
