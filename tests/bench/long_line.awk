@@ -11,7 +11,8 @@
 # refused), where the grammar tries if forms at many places: elsechain (n
 # times "if b == 1 then a = 1 else ", then a = 1), elseendif (the same with
 # one endif at the end), elserefused (the same with a stray ")" at the end), unclosedifs (ten unclosed ifs, then n
-# brackets around a), ifcalls (n unclosed calls "If("), ifnames (n calls of
+# brackets around a), ifcalls (n unclosed calls "If("), ifcallsthen (the same,
+# then " then"), ifnames (n calls of
 # a macro named iff), ifbrackets (n brackets each holding iffy and n
 # operands), ifmacro (two nested calls of a macro named with n times "if"
 # and an "f").
@@ -36,6 +37,7 @@ BEGIN {
   else if (kind == "elserefused") line = repeat("if b == 1 then a = 1 else ", n) "a = 1)"
   else if (kind == "unclosedifs") line = repeat("if b == 1 then ", 10) "c = " repeat("(", n) "a" repeat(")", n)
   else if (kind == "ifcalls") line = "c = " repeat("If(", n)
+  else if (kind == "ifcallsthen") line = "c = " repeat("If(", n) " then"
   else if (kind == "ifnames") line = "c = " repeat("iff(", n) "a" repeat(")", n)
   else if (kind == "ifbrackets") line = "c = " repeat("(iffy + " repeat("a + ", n - 1), n) "a" repeat(")", n)
   else if (kind == "ifmacro") line = "c = " longif "(" longif "(b))"

@@ -214,10 +214,15 @@ TEST(StatementDepth, EachBoundHoldsExactlyAndRefusesOneMore) {
 TEST(StatementDepth, AttemptsAtTheHardLimitAnswerAsTheGrammar) {
   RunLineCases({
       {"1,000 else branches", Repeat("if cnd then a = 1 else ", 1000) + "a = 1", 4, 23 * 200},
+      // Read once for the if statement and the if form without "endif".
+      {"1,000 else branches and one endif", Repeat("if cnd then a = 1 else ", 1000) + "a = 1 endif", 4, 23 * 200},
+      {"200 else branches and one endif", Repeat("if cnd then a = 1 else ", 200) + "a = 1 endif", 51},
+      {"201 else branches and one endif", Repeat("if cnd then a = 1 else ", 201) + "a = 1 endif", 4, 23 * 200},
       {"ten unclosed ifs around 990 brackets", Repeat("if cnd then ", 10) + "x = " + Nested("(", "a", ")", 990), 4,
        124 + 190},
       {"334 unclosed IF(", "x = " + Repeat("IF(", 334) + "1", 4, 4 + 3 * 200 + 2},
       {"1,001 unclosed If(", "x = " + Repeat("If(", 1001), 4, 4 + 3 * 200 + 2},
+      {"1,001 unclosed If( and then", "x = " + Repeat("If(", 1001) + " then", 4, 4 + 3 * 200 + 2},
       {"334 calls of iff", "x = " + Nested("iff(", "a", ")", 334), 4, 4 + 4 * 200 + 3},
   });
 }
@@ -266,6 +271,15 @@ TEST(StatementDepth, NamesThatBeginWithIfAreNamesWhereverTheyStand) {
       // and the rest of the line no statement.
       {"a statement ifx == 1 then ... endif", "ifx == 1 then h = 1 endif", 0},
       {"a statement ifx == 1 then", "ifx == 1 then h = 1", 4},
+      // Only a lower-case "if" is never a name: IF and If begin an
+      // assignment of several names or an expression where no if statement
+      // with its endif matches, the first statement of the line or in a branch.
+      {"IF ... then h = 1, an assignment of names", "IF c then h = 1", 5},
+      {"If ... else without endif", "If c then h = 1 else h = 2", 4},
+      {"IF ... else ... endif", "IF c then h = 1 else h = 2 endif", 0},
+      {"IF without endif in an else branch", "if c then h = 1 else IF c then h = 2 endif", 51},
+      {"If ... else in an else branch", "if c then h = 1 else If c then h = 2 else h = 3", 4},
+      {"IF ... else ... endif in an else branch", "if c then h = 1 else IF c then h = 2 else h = 3 endif", 51},
       {"a name of 500 ifs alone", "if " + ifs500 + " then b = 2 endif", 0},
       {"a name of 500 ifs in an if", Nested("if c then ", "if " + ifs500 + " then b = 2 endif", " endif", 1), 0},
       {"a name of 500 ifs in three ifs", Nested("if c then ", "if " + ifs500 + " then b = 2 endif", " endif", 3), 0},
