@@ -25,6 +25,20 @@ namespace NKelcomp {
 
 namespace sp = boost::spirit::classic;
 
+// Whether the text from `at` (after blanks) begins with the word "if", not
+// followed by a letter, a digit or "_": in any case, or only in lower case.
+template <typename IteratorT>
+bool WordIfAhead(IteratorT at, IteratorT last, bool anyCase) {
+  while (at != last && std::isspace(static_cast<unsigned char>(*at))) ++at;
+  for (const char lower : {'i', 'f'}) {
+    if (at == last) return false;
+    const char c = anyCase ? static_cast<char>(std::tolower(static_cast<unsigned char>(*at))) : *at;
+    if (c != lower) return false;
+    ++at;
+  }
+  return at == last || !(std::isalnum(static_cast<unsigned char>(*at)) || *at == '_');
+}
+
 // Its subject where the text ahead (after blanks) begins with the word "if"
 // in any case, not followed by a letter, a digit or "_"; elsewhere no match.
 // A name loses to a keyword only where the keyword is the whole name.
@@ -40,15 +54,7 @@ struct SWholeWordIf : sp::unary<SubjectT, sp::parser<SWholeWordIf<SubjectT>>> {
 
   template <typename ScannerT>
   typename sp::parser_result<SubjectT, ScannerT>::type parse(const ScannerT& scan) const {
-    typename ScannerT::iterator_t at = scan.first;
-    while (at != scan.last && std::isspace(static_cast<unsigned char>(*at))) ++at;
-    const auto letter = [&](char lower) {
-      if (at == scan.last || std::tolower(static_cast<unsigned char>(*at)) != lower) return false;
-      ++at;
-      return true;
-    };
-    if (!letter('i') || !letter('f')) return scan.no_match();
-    if (at != scan.last && (std::isalnum(static_cast<unsigned char>(*at)) || *at == '_')) return scan.no_match();
+    if (!WordIfAhead(scan.first, scan.last, true)) return scan.no_match();
     return this->subject().parse(scan);
   }
 };
@@ -119,7 +125,7 @@ struct SIfStatement : sp::parser<SIfStatement<CoreT, EndifT, OtherT>> {
     const SParseDepth* depth = ActiveParseDepth();
     const typename ScannerT::iterator_t start = scan.first;
     if (depth == nullptr || depth->discarding > 0 || depth->lastThen == nullptr || depth->lastThen < &*start ||
-        !WordIfAhead(start, scan.last))
+        !WordIfAhead(start, scan.last, false))
       return other_.parse(scan);
     auto hit = core_.parse(scan);
     if (!hit || hit.trees.size() != 1) {
@@ -147,15 +153,6 @@ struct SIfStatement : sp::parser<SIfStatement<CoreT, EndifT, OtherT>> {
   }
 
  private:
-  template <typename IteratorT>
-  static bool WordIfAhead(IteratorT at, IteratorT last) {
-    while (at != last && std::isspace(static_cast<unsigned char>(*at))) ++at;
-    if (at == last || *at != 'i') return false;
-    if (++at == last || *at != 'f') return false;
-    ++at;
-    return at == last || !(std::isalnum(static_cast<unsigned char>(*at)) || *at == '_');
-  }
-
   CoreT core_;
   EndifT endif_;
   OtherT other_;
