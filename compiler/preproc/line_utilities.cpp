@@ -23,10 +23,13 @@ bool IsNamePart(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c =
 
 // The end of a "$" name assigned to ("$x = ..."), which the grammar reads
 // as a name rather than as the start of a $...$ text, or `at` when the "$"
-// at `at` opens a text.
-size_t DollarNameEnd(const std::string& text, size_t at) {
+// at `at` opens a text. `runEnd` is set to the end of the run of "$" that
+// begins at `at`: where no name begins at `at`, none begins at a later "$"
+// of the same run either, since each is followed by the same text.
+size_t DollarNameEnd(const std::string& text, size_t at, size_t& runEnd) {
   size_t i = at;
   while (i < text.size() && text[i] == '$') ++i;
+  runEnd = i;
   if (i >= text.size() || !IsNameStart(text[i])) return at;
   while (i < text.size() && IsNamePart(text[i])) ++i;
   const size_t end = i;
@@ -38,8 +41,10 @@ size_t DollarNameEnd(const std::string& text, size_t at) {
 }  // namespace
 
 void KeepWrappedCommentsWhole(std::string& statement, const std::vector<SWrappedComment>& wrapped) {
+  if (wrapped.empty()) return;
   enum class EState { kCode, kQuoted, kText, kBlockComment };
   EState state = EState::kCode;
+  size_t noNameBefore = 0;  // the "$" before it are known to open texts
   size_t next = 0;  // the first wrapped comment not yet reached
   size_t i = 0;
   const size_t size = statement.size();
@@ -64,10 +69,14 @@ void KeepWrappedCommentsWhole(std::string& statement, const std::vector<SWrapped
         if (c == '"') {
           state = EState::kQuoted;
         } else if (c == '$') {
-          const size_t nameEnd = DollarNameEnd(statement, i);
-          if (nameEnd != i) {
-            i = nameEnd;
-            continue;
+          if (i >= noNameBefore) {
+            size_t runEnd = i;
+            const size_t nameEnd = DollarNameEnd(statement, i, runEnd);
+            if (nameEnd != i) {
+              i = nameEnd;
+              continue;
+            }
+            noNameBefore = runEnd;
           }
           state = EState::kText;
         } else if (c == '/' && following == '*') {

@@ -4,7 +4,7 @@
 # kind: comment (a block comment of n characters), linecomment, args (max of
 # n arguments), block (a one-line block of n statements), chain (n chained
 # operators), text (a quoted text of n characters), dollar (a $...$ text),
-# blanks (a run of n blanks), macros (max of n macro-function calls; `lib`
+# dollars (a run of n "$", texts one after another), blanks (a run of n blanks), macros (max of n macro-function calls; `lib`
 # receives the macro library). Texts beyond their length bound end with
 # their error: the time is that of reading the line.
 # Lines that nest, n levels deep (most of them beyond the bound of 200 and
@@ -30,6 +30,7 @@ BEGIN {
   else if (kind == "chain") line = "c = " join("b", " + ", n + 1)
   else if (kind == "text") line = "write(\"1/2/3\", \"" repeat("x", n) "\")"
   else if (kind == "dollar") line = "write(\"1/2/3\", $" repeat("x", n) "$)"
+  else if (kind == "dollars") line = "c = " repeat("$", n)
   else if (kind == "blanks") line = "c =" repeat(" ", n) "1"
   else if (kind == "macros") line = "c = max(" join("twice(b)", ", ", n) ")"
   else if (kind == "elsechain") line = repeat("if b == 1 then a = 1 else ", n) "a = 1"
