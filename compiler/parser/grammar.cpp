@@ -519,6 +519,8 @@ ParseResult ParseStatementLine(const char* text, int depthInUse) {
   });
 }
 
+std::uint64_t RememberedRuleParses() { return NKelcomp::RememberedRuleParseCount(); }
+
 std::vector<PositionTreeNode> ParseStatementPositions(const char* text, int depthInUse) {
   return OnLargeStack([&] {
     const size_t length = std::strlen(text);

@@ -1,6 +1,7 @@
 // Parsing one statement line with the main-language grammar.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <boost/spirit/include/classic_ast.hpp>
@@ -90,6 +91,12 @@ inline ParseResult ParseStatementLine(const std::string& text, int depthInUse = 
 using PositionTreeNode = boost::spirit::classic::tree_node<
     boost::spirit::classic::node_iter_data<const char*, boost::spirit::classic::nil_t>>;
 std::vector<PositionTreeNode> ParseStatementPositions(const char* text, int depthInUse = 0);
+
+// How many times, in this process, one of the rules the parser remembers per
+// place (the expression, the if forms, the block) was parsed rather than taken
+// from its memory: the parser's work, which grows with a line's length and
+// not with the square of its depth.
+std::uint64_t RememberedRuleParses();
 
 // Node helpers for the tree walker and its tests.
 inline int NodeRule(const ParseTreeNode& node) { return static_cast<int>(node.value.id().to_long()); }

@@ -26,13 +26,22 @@ inline std::uint64_t& CurrentParseNumber() {
   return number;
 }
 
+// How many times, in this process, a remembered rule was parsed rather than
+// taken from its memory.
+inline std::uint64_t& RememberedRuleParseCount() {
+  static std::uint64_t count = 0;
+  return count;
+}
+
 // Parses like its subject. A failure is remembered at once with the position
 // it left the scanner at, so a repeated try fails the same way without
 // work. A success is remembered with its length, its end and its top nodes
 // without their children; its whole trees are kept only when the same place
 // is parsed a second time for them, so lines without repeated tries pay no
-// tree copies, and a try made only to see whether a rule matches (Tried)
-// takes the top nodes, which give its length, and no copy at all. Each parse
+// tree copies, and a try made only to see whether a rule matches (Tried),
+// as well as a rule deeper than the bound of the nesting, whose trees no
+// kept reading can hold, takes the top nodes, which give its length, and no
+// copy at all. Each parse
 // of the subject is a frame of the parse's depth count (parse_depth.h) that
 // adds `Nesting`; a success also remembers the counts of its reading, which a
 // repeated try hands on to the rule around it as the first one did.
@@ -40,10 +49,12 @@ inline std::uint64_t& CurrentParseNumber() {
 // What a rule does at a place depends on the levels open around it only
 // where the hard limit of the nesting admits or refuses a level inside it:
 // everything else it reads (tokens, chains of operators) is its own. So a
-// result is taken again at any level where each of those levels is decided
-// as it was: the deepest admitted one still within the limit and the
-// shallowest refused one still beyond it. Elsewhere the rule is parsed anew,
-// and that result is remembered beside the first.
+// result the limit never cut is taken again at any level where the limit
+// still admits the deepest level it opened, and one the limit cut at any
+// level where the limit still cuts it, which is its own and every deeper one
+// (SEntry::HoldsAt). Elsewhere the rule is parsed anew, and that result is
+// remembered beside the first. A place is thus parsed at most once while
+// the levels it is reached at grow, however many there are.
 template <typename ScannerT, typename SubjectT, ENesting Nesting>
 struct SMemoParser
     : boost::spirit::classic::unary<SubjectT,
@@ -72,10 +83,11 @@ struct SMemoParser
     std::vector<SEntry>& tried = entries_[start];
     SEntry* entry = nullptr;
     for (SEntry& candidate : tried) {
-      if (depth == nullptr || candidate.HoldsAt(level, depth->hardNesting)) {
-        entry = &candidate;
-        break;
-      }
+      if (depth != nullptr && !candidate.HoldsAt(level, depth->hardNesting)) continue;
+      // An exact result is the grammar's; of the results the hard limit cut,
+      // the one that had the most room.
+      if (entry == nullptr || candidate.cut == SParseDepth::kNoCut || candidate.cut > entry->cut) entry = &candidate;
+      if (entry->cut == SParseDepth::kNoCut) break;
     }
     if (entry == nullptr) {
       SEntry fresh;
@@ -86,6 +98,7 @@ struct SMemoParser
       if (hit) {
         fresh.tops.reserve(hit.trees.size());
         for (const auto& tree : hit.trees) fresh.tops.emplace_back(tree.value);
+        if (depth != nullptr && depth->TreesUnused()) hit.trees = fresh.tops;
       }
       // Nested parses may have added entries at this place.
       entries_[start].push_back(std::move(fresh));
@@ -100,9 +113,10 @@ struct SMemoParser
       scan.first = entry->end;
       return scan.no_match();
     }
-    if (depth != nullptr && depth->discarding > 0) {
+    if (depth != nullptr && depth->TreesUnused()) {
       // Its trees are dropped: the top nodes give the length that the rules
-      // around it compute from them.
+      // around it compute from them. Beyond the bound this also keeps the
+      // memory from holding a copy of each level's trees at every level.
       scan.first = entry->end;
       Match hit(static_cast<std::size_t>(entry->length));
       hit.trees = entry->tops;
@@ -140,17 +154,23 @@ struct SMemoParser
     typename Match::container_t trees;
     typename Match::container_t tops;  // the top nodes, without children
 
-    // Whether the rule parsed with `level` levels open decides every level
-    // as this result did.
+    // Whether the result stands for the rule parsed with `level` levels
+    // open. One the hard limit never cut is the grammar's own wherever that
+    // limit admits every level it opened. One it cut stands wherever each of
+    // its cuts would come again, that is at its own level and at every
+    // deeper one: there the limit would only cut sooner, and the result that
+    // had more room is the closer to the grammar's. So a place reached at
+    // many levels near the limit is parsed once, not once per level.
     bool HoldsAt(int level, int hardNesting) const {
-      return (admitted == SParseDepth::kNoLevel || level + admitted <= hardNesting) &&
-             (cut == SParseDepth::kNoCut || level + cut > hardNesting);
+      if (cut != SParseDepth::kNoCut) return true;
+      return admitted == SParseDepth::kNoLevel || level + admitted <= hardNesting;
     }
   };
 
   // Parses the subject in a frame of its own, noting in `entry` where the
   // hard limit decided, relative to `level`.
   Match ParseAndCount(const ScannerT& scan, SEntry& entry, int level) const {
+    ++RememberedRuleParseCount();
     SParseDepth* depth = ActiveParseDepth();
     if (depth == nullptr) return this->subject().parse(scan);
     const int admitted = depth->deepestAdmitted;

@@ -79,6 +79,12 @@ struct SParseDepth {
   void Overrun(const char* at) {
     if (overrun == nullptr) overrun = at;
   }
+
+  // Whether the trees of what is parsed now can never stand in a reading the
+  // line keeps: it is tried only to see whether it matches, or it lies
+  // deeper than the bound of the nesting, so that any reading through it is
+  // refused. Only its length and its counts matter.
+  bool TreesUnused() const { return discarding > 0 || nesting > maxNesting; }
 };
 
 // The counts of the parse under way, or null outside one.

@@ -12,7 +12,8 @@
 # times "if b == 1 then a = 1 else ", then a = 1), elseendif (the same with
 # one endif at the end), elserefused (the same with a stray ")" at the end), unclosedifs (ten unclosed ifs, then n
 # brackets around a), ifcalls (n unclosed calls "If("), ifcallsthen (the same,
-# then " then"), ifnames (n calls of
+# then " then"), ifstatement (n times "IF (" before "a then b = 1 endif"),
+# ifsumsthen (n times "If(1) + If(", then " then"), ifnames (n calls of
 # a macro named iff), ifbrackets (n brackets each holding iffy and n
 # operands), ifmacro (two nested calls of a macro named with n times "if"
 # and an "f").
@@ -39,6 +40,8 @@ BEGIN {
   else if (kind == "unclosedifs") line = repeat("if b == 1 then ", 10) "c = " repeat("(", n) "a" repeat(")", n)
   else if (kind == "ifcalls") line = "c = " repeat("If(", n)
   else if (kind == "ifcallsthen") line = "c = " repeat("If(", n) " then"
+  else if (kind == "ifstatement") line = repeat("IF (", n) "a then b = 1 endif"
+  else if (kind == "ifsumsthen") line = "c = " repeat("If(1) + If(", n) " then"
   else if (kind == "ifnames") line = "c = " repeat("iff(", n) "a" repeat(")", n)
   else if (kind == "ifbrackets") line = "c = " repeat("(iffy + " repeat("a + ", n - 1), n) "a" repeat(")", n)
   else if (kind == "ifmacro") line = "c = " longif "(" longif "(b))"

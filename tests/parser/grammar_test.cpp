@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -221,4 +223,64 @@ TEST(Grammar, LinesInsideAWalkKeepTheirBoundsWithinTheWalkDepth) {
   const std::string deep = "x = " + Nested("f(", "1", ")", kMaxStatementNesting);
   EXPECT_TRUE(ParseStatementLine(deep, 2000).full);
   EXPECT_TRUE(ParseStatementLine("x = 1" + Nested("+1", "", "", kMaxStatementOperators), 2000).full);
+}
+
+namespace {
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+}  // namespace
+
+// The parser's work per character of a line is small and stays the same when
+// the line nests four times as deep: lines whose attempts reach the hard
+// limit of the nesting at many levels, and those where an if form may begin
+// at every level, are read in time linear in their length (the bounds refuse
+// most of them; what counts is how much the parser did before it answered).
+TEST(Grammar, WorkGrowsWithTheLengthNotWithTheDepth) {
+  struct SKind {
+    const char* what;
+    std::string (*line)(int levels);
+  };
+  const SKind kinds[] = {
+      {"else chain", [](int n) { return Repeated("if b == 1 then a = 1 else ", n) + "a = 1"; }},
+      {"else chain with endif", [](int n) { return Repeated("if b == 1 then a = 1 else ", n) + "a = 1 endif"; }},
+      {"else chain with )", [](int n) { return Repeated("if b == 1 then a = 1 else ", n) + "a = 1)"; }},
+      {"brackets in ten unclosed ifs",
+       [](int n) { return Repeated("if b == 1 then ", 10) + "c = " + Repeated("(", n) + "a" + Repeated(")", n); }},
+      {"unclosed If(", [](int n) { return "c = " + Repeated("If(", n); }},
+      {"unclosed If( and then", [](int n) { return "c = " + Repeated("If(", n) + " then"; }},
+      {"IF ( before an if statement", [](int n) { return Repeated("IF (", n) + "a then b = 1 endif"; }},
+      {"sums of If( and then", [](int n) { return "c = " + Repeated("If(1) + If(", n) + " then"; }},
+      {"(If and then", [](int n) { return "c = " + Repeated("(If ", n) + "a then"; }},
+      {"unclosed If( in an if", [](int n) { return "if a then " + Repeated("If(", n) + "then"; }},
+      {"calls of iff", [](int n) { return "c = " + Repeated("iff(", n) + "a" + Repeated(")", n); }},
+      {"IF(IF and then", [](int n) { return "c = " + Repeated("IF(IF ", n) + " then"; }},
+      // Statements inside if forms, each reached first inside the expression
+      // that an if form may replace, then one level higher.
+      {"If (a) then with else", [](int n) { return Repeated("If (a) then ", n) + "b = 1 else b = 2"; }},
+      {"if and If nested", [](int n) { return Repeated("if a then If a then ", n) + "b = 1"; }},
+      {"If forms and one endif",
+       [](int n) { return Repeated("IF a == 1 then If a then ", n) + "b = 1 else b = 2 endif"; }},
+      {"brackets of iffy and 20 operands",
+       [](int n) { return "c = " + Repeated("(iffy + " + Repeated("a + ", 20), n) + "a" + Repeated(")", n); }},
+      {"calls of a name of many if", [](int n) {
+         const std::string name = Repeated("if", n) + "f";
+         return "c = " + name + "(" + name + "(b))";
+       }},
+  };
+  for (const SKind& kind : kinds) {
+    double perCharacter[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+      const std::string line = kind.line(i == 0 ? 250 : 1000);
+      const std::uint64_t before = RememberedRuleParses();
+      ParseStatementLine(line);
+      perCharacter[i] = static_cast<double>(RememberedRuleParses() - before) / static_cast<double>(line.size());
+    }
+    EXPECT_LE(perCharacter[1], 2 * perCharacter[0] + 1) << kind.what;
+    EXPECT_LE(std::max(perCharacter[0], perCharacter[1]), 8.0) << kind.what;
+  }
 }

@@ -224,6 +224,14 @@ TEST(StatementDepth, AttemptsAtTheHardLimitAnswerAsTheGrammar) {
       {"1,001 unclosed If(", "x = " + Repeat("If(", 1001), 4, 4 + 3 * 200 + 2},
       {"1,001 unclosed If( and then", "x = " + Repeat("If(", 1001) + " then", 4, 4 + 3 * 200 + 2},
       {"334 calls of iff", "x = " + Nested("iff(", "a", ")", 334), 4, 4 + 4 * 200 + 3},
+      // Places reached at many levels near the hard limit (a call's
+      // argument also as the bracket of an if form) are parsed once.
+      {"1,000 IF ( before an if statement", Repeat("IF (", 1000) + "a then b = 1 endif", 4, 4 * 199 + 3},
+      {"1,000 sums of If( and then", "x = " + Repeat("If(1) + If(", 1000) + " then", 4, 4 + 11 * 200 + 2},
+      {"1,000 (If and then", "x = " + Repeat("(If ", 1000) + "a then", 4, 4 + 4 * 200},
+      // Flat, but each IF could begin an if form inside the one before: the
+      // grammar reads the names of an assignment.
+      {"600 names IF with then and endif ahead", Repeat("IF ", 600) + "= 1; y = $then endif$", 5},
   });
 }
 
