@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -96,6 +97,135 @@ struct SWordAhead : sp::unary<SubjectT, sp::parser<SWordAhead<SubjectT, Word>>> 
 template <EWordAhead Word, typename SubjectT>
 SWordAhead<SubjectT, Word> WordAhead(const SubjectT& subject) {
   return SWordAhead<SubjectT, Word>(subject);
+}
+
+namespace {
+
+// Where the name of an assignment's left side that begins at `at` ends: a
+// name other than "if", "else" and "endif", a $name or an __name, as the
+// grammar reads them; null where none begins.
+const char* LeftSideNameEnd(const char* at, const char* last) {
+  const auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  const char* p = at;
+  if (p == last) return nullptr;
+  if (std::isalpha(static_cast<unsigned char>(*p))) {
+    while (p != last && isNameChar(*p)) ++p;
+    const std::size_t size = static_cast<std::size_t>(p - at);
+    for (const char* keyword : {"if", "else", "endif"}) {
+      if (size == std::strlen(keyword) && std::equal(at, p, keyword)) return nullptr;
+    }
+    return p;
+  }
+  if (*p == '$') {
+    while (p != last && *p == '$') ++p;
+    if (p == last || !std::isalpha(static_cast<unsigned char>(*p))) return nullptr;
+    while (p != last && isNameChar(*p)) ++p;
+    return p;
+  }
+  if (last - p >= 2 && p[0] == '_' && p[1] == '_') {
+    p += 2;
+    while (p != last && isNameChar(*p)) ++p;
+    return p;
+  }
+  return nullptr;
+}
+
+const char* SkipBlanks(const char* at, const char* last) {
+  while (at != last && std::isspace(static_cast<unsigned char>(*at))) ++at;
+  return at;
+}
+
+// The run of left-side names read from `at` (blanks before each name
+// skipped): where it ends, after its last name (`at` where none begins), and
+// the characters of its names, which is the length the grammar gives it.
+// Each place is looked at once in a parse, so that the statements that begin
+// inside one long run of names (after each "THEN" of "IF a THEN IF a THEN
+// ...") do not read the rest of the run again.
+struct SNameRun {
+  const char* end;
+  int characters;
+};
+
+SNameRun NameRun(SParseDepth& depth, const char* at, const char* last) {
+  std::vector<SParseDepth::SNameRun>& runs = depth.nameRuns;
+  const std::size_t places = static_cast<std::size_t>(last - depth.line) + 1;
+  if (runs.size() != places) runs.assign(places, SParseDepth::SNameRun());
+  // The places asked on the way, each with the length of its first name.
+  std::vector<std::pair<const char*, int>> asked;
+  const char* place = at;
+  SNameRun run{at, 0};
+  for (;;) {
+    const SParseDepth::SNameRun& known = runs[static_cast<std::size_t>(place - depth.line)];
+    if (known.end >= 0) {
+      run = {depth.line + known.end, known.characters};
+      break;
+    }
+    const char* name = SkipBlanks(place, last);
+    const char* next = LeftSideNameEnd(name, last);
+    if (next == nullptr) {
+      run = {place, 0};
+      asked.emplace_back(place, 0);
+      break;
+    }
+    asked.emplace_back(place, static_cast<int>(next - name));
+    place = next;
+  }
+  for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
+    run.characters += it->second;
+    runs[static_cast<std::size_t>(it->first - depth.line)] = {static_cast<int>(run.end - depth.line), run.characters};
+  }
+  return run;
+}
+
+}  // namespace
+
+// An assignment: `names` (its left side) and `rest` ("=", its expression and
+// comments). It fails at once where no name begins at the place or no "="
+// follows the run of names, as it would after reading them. Where its trees
+// are not used (parse_depth.h), it takes the names from the run without
+// reading them: a long run of names holds many statements' starts, and a
+// line that nests deeper than the bound may try them all.
+template <typename NamesT, typename RestT>
+struct SAssignment : sp::parser<SAssignment<NamesT, RestT>> {
+  template <typename ScannerT>
+  struct result {
+    using type = typename sp::match_result<ScannerT, sp::nil_t>::type;
+  };
+
+  SAssignment(const NamesT& names, const RestT& rest) : names_(names), rest_(rest) {}
+
+  template <typename ScannerT>
+  typename result<ScannerT>::type parse(const ScannerT& scan) const {
+    SParseDepth* depth = ActiveParseDepth();
+    const char* at = &*scan.first;
+    const char* last = at + (scan.last - scan.first);
+    // Only the line of the parse under way has its places counted.
+    if (depth == nullptr || at < depth->line || last - depth->line >= INT_MAX) return (names_ >> rest_).parse(scan);
+    if (LeftSideNameEnd(SkipBlanks(at, last), last) == nullptr) return scan.no_match();
+    const SNameRun run = NameRun(*depth, at, last);
+    const char* after = SkipBlanks(run.end, last);
+    if (after == last || *after != '=') return scan.no_match();
+    if (!depth->TreesUnused()) return (names_ >> rest_).parse(scan);
+    const typename ScannerT::iterator_t start = scan.first;
+    scan.first += run.end - at;
+    auto hit = rest_.parse(scan);
+    if (!hit) {
+      scan.first = start;
+      return scan.no_match();
+    }
+    typename result<ScannerT>::type whole(static_cast<std::size_t>(run.characters) + hit.length());
+    whole.trees = std::move(hit.trees);
+    return whole;
+  }
+
+ private:
+  NamesT names_;
+  RestT rest_;
+};
+
+template <typename NamesT, typename RestT>
+SAssignment<NamesT, RestT> Assignment(const NamesT& names, const RestT& rest) {
+  return SAssignment<NamesT, RestT>(names, rest);
 }
 
 // A statement that begins with the word "if" (in lower case, as an own word,
@@ -282,8 +412,8 @@ struct SGrammatik : sp::grammar<SGrammatik> {
           (andExpression >>
            *Link(root_node_d[as_lower_d[str_p("or") | str_p("xor") | str_p("||")]] >> andExpression)) -
           Tried(WholeWordIf(ifElseWithoutEndif)) - Tried(WholeWordIf(ifWithoutEndif)));
-      assignment = +(identifier | dollarName | underscoreName) >> root_node_d[ch_p('=')] >> expression >>
-                   *comment;
+      assignment = Assignment(+(identifier | dollarName | underscoreName),
+                              root_node_d[ch_p('=')] >> expression >> *comment);
       statement = *comment >>
                   IfStatement(MemoIf<ScannerT>(root_node_d[as_lower_d[str_p("if")]] >> expression >>
                                                as_lower_d[str_p("then")] >> block >>

@@ -38,23 +38,22 @@ inline std::uint64_t& RememberedRuleParseCount() {
 // work. A success is remembered with its length, its end and its top nodes
 // without their children; its whole trees are kept only when the same place
 // is parsed a second time for them, so lines without repeated tries pay no
-// tree copies, and a try made only to see whether a rule matches (Tried),
-// as well as a rule deeper than the bound of the nesting, whose trees no
-// kept reading can hold, takes the top nodes, which give its length, and no
-// copy at all. Each parse
-// of the subject is a frame of the parse's depth count (parse_depth.h) that
-// adds `Nesting`; a success also remembers the counts of its reading, which a
-// repeated try hands on to the rule around it as the first one did.
+// tree copies. A try made only to see whether a rule matches (Tried), and a
+// rule deeper than the bound of the nesting, whose trees no reading the line
+// keeps can hold, take the top nodes, which give the length, and no copy at
+// all. Each parse of the subject is a frame of the parse's depth count
+// (parse_depth.h) that adds `Nesting`; a success also remembers the counts
+// of its reading, which a repeated try hands on to the rule around it as the
+// first one did.
 //
 // What a rule does at a place depends on the levels open around it only
-// where the hard limit of the nesting admits or refuses a level inside it:
-// everything else it reads (tokens, chains of operators) is its own. So a
-// result the limit never cut is taken again at any level where the limit
-// still admits the deepest level it opened, and one the limit cut at any
-// level where the limit still cuts it, which is its own and every deeper one
-// (SEntry::HoldsAt). Elsewhere the rule is parsed anew, and that result is
-// remembered beside the first. A place is thus parsed at most once while
-// the levels it is reached at grow, however many there are.
+// where the hard limit of the nesting refuses a level inside it: everything
+// else it reads (tokens, chains of operators) is its own. A result the limit
+// never cut is the grammar's, taken again at any level where the limit still
+// admits the deepest level it opened. A result the limit cut is the one answer
+// of the rule at that place for the rest of the parse, at whatever level the
+// line tries it again (SEntry::HoldsAt): each place is parsed at most twice,
+// once within the limit and once cut, however many levels it is reached at.
 template <typename ScannerT, typename SubjectT, ENesting Nesting>
 struct SMemoParser
     : boost::spirit::classic::unary<SubjectT,
@@ -84,9 +83,8 @@ struct SMemoParser
     SEntry* entry = nullptr;
     for (SEntry& candidate : tried) {
       if (depth != nullptr && !candidate.HoldsAt(level, depth->hardNesting)) continue;
-      // An exact result is the grammar's; of the results the hard limit cut,
-      // the one that had the most room.
-      if (entry == nullptr || candidate.cut == SParseDepth::kNoCut || candidate.cut > entry->cut) entry = &candidate;
+      // A result the limit never cut goes before the one it cut.
+      entry = &candidate;
       if (entry->cut == SParseDepth::kNoCut) break;
     }
     if (entry == nullptr) {
@@ -155,12 +153,8 @@ struct SMemoParser
     typename Match::container_t tops;  // the top nodes, without children
 
     // Whether the result stands for the rule parsed with `level` levels
-    // open. One the hard limit never cut is the grammar's own wherever that
-    // limit admits every level it opened. One it cut stands wherever each of
-    // its cuts would come again, that is at its own level and at every
-    // deeper one: there the limit would only cut sooner, and the result that
-    // had more room is the closer to the grammar's. So a place reached at
-    // many levels near the limit is parsed once, not once per level.
+    // open: one the hard limit never cut wherever that limit admits every
+    // level it opened, one it cut everywhere.
     bool HoldsAt(int level, int hardNesting) const {
       if (cut != SParseDepth::kNoCut) return true;
       return admitted == SParseDepth::kNoLevel || level + admitted <= hardNesting;

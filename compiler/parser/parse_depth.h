@@ -74,6 +74,14 @@ struct SParseDepth {
   const char* lastThen = nullptr;
   const char* lastElse = nullptr;
   const char* lastEndif = nullptr;
+  // Per place of the line, once asked for (grammar.cpp): where the run of
+  // names of an assignment's left side that begins there ends (-1: not yet
+  // asked), and the characters of its names.
+  struct SNameRun {
+    int end = -1;
+    int characters = 0;
+  };
+  std::vector<SNameRun> nameRuns;
   std::vector<SParseFrame> frames;
 
   void Overrun(const char* at) {

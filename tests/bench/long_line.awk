@@ -13,7 +13,9 @@
 # one endif at the end), elserefused (the same with a stray ")" at the end), unclosedifs (ten unclosed ifs, then n
 # brackets around a), ifcalls (n unclosed calls "If("), ifcallsthen (the same,
 # then " then"), ifstatement (n times "IF (" before "a then b = 1 endif"),
-# ifsumsthen (n times "If(1) + If(", then " then"), ifnames (n calls of
+# ifsumsthen (n times "If(1) + If(", then " then"), namesthen (n times
+# "IF a THEN ", then "b = 1 ELSE b = 2 ENDIF": one run of names),
+# namesnoequals (the same, then "1 ELSE b ENDIF"), ifnames (n calls of
 # a macro named iff), ifbrackets (n brackets each holding iffy and n
 # operands), ifmacro (two nested calls of a macro named with n times "if"
 # and an "f").
@@ -42,6 +44,8 @@ BEGIN {
   else if (kind == "ifcallsthen") line = "c = " repeat("If(", n) " then"
   else if (kind == "ifstatement") line = repeat("IF (", n) "a then b = 1 endif"
   else if (kind == "ifsumsthen") line = "c = " repeat("If(1) + If(", n) " then"
+  else if (kind == "namesthen") line = repeat("IF a THEN ", n) "b = 1 ELSE b = 2 ENDIF"
+  else if (kind == "namesnoequals") line = repeat("IF a THEN ", n) "1 ELSE b ENDIF"
   else if (kind == "ifnames") line = "c = " repeat("iff(", n) "a" repeat(")", n)
   else if (kind == "ifbrackets") line = "c = " repeat("(iffy + " repeat("a + ", n - 1), n) "a" repeat(")", n)
   else if (kind == "ifmacro") line = "c = " longif "(" longif "(b))"

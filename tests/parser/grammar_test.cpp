@@ -263,6 +263,9 @@ TEST(Grammar, WorkGrowsWithTheLengthNotWithTheDepth) {
       // that an if form may replace, then one level higher.
       {"If (a) then with else", [](int n) { return Repeated("If (a) then ", n) + "b = 1 else b = 2"; }},
       {"if and If nested", [](int n) { return Repeated("if a then If a then ", n) + "b = 1"; }},
+      // A run of names holds a statement's start after each THEN.
+      {"IF a THEN without =", [](int n) { return Repeated("IF a THEN ", n) + "1 ELSE b ENDIF"; }},
+      {"IF a THEN and one =", [](int n) { return Repeated("IF a THEN ", n) + "b = 1 ELSE b = 2 ENDIF"; }},
       {"If forms and one endif",
        [](int n) { return Repeated("IF a == 1 then If a then ", n) + "b = 1 else b = 2 endif"; }},
       {"brackets of iffy and 20 operands",
@@ -273,6 +276,7 @@ TEST(Grammar, WorkGrowsWithTheLengthNotWithTheDepth) {
        }},
   };
   for (const SKind& kind : kinds) {
+    // Rules parsed per character, at 250 and 1,000 levels.
     double perCharacter[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
       const std::string line = kind.line(i == 0 ? 250 : 1000);
