@@ -179,33 +179,42 @@ SNameRun NameRun(SParseDepth& depth, const char* at, const char* last) {
 
 }  // namespace
 
-// An assignment: `names` (its left side) and `rest` ("=", its expression and
-// comments). It fails at once where no name begins at the place or no "="
-// follows the run of names, as it would after reading them. Where its trees
-// are not used (parse_depth.h), it takes the names from the run without
-// reading them: a long run of names holds many statements' starts, and a
-// line that nests deeper than the bound may try them all.
-template <typename NamesT, typename RestT>
-struct SAssignment : sp::parser<SAssignment<NamesT, RestT>> {
+// An assignment: `whole` reads it, `rest` the part after its left side
+// ("=", its expression and comments). A long run of names can hold many
+// statements' starts (after each "THEN" of "IF a THEN IF a THEN ..."), and a
+// line that nests deeper than the bound may try them all. So in a long line,
+// and wherever its trees are not used (parse_depth.h), it fails at once
+// where no name begins at the place or no "=" follows the run of names, as
+// it would after reading them; where its trees are not used it takes the
+// names from the run without reading them, and elsewhere reads them, at
+// most once per level of the bound.
+constexpr std::ptrdiff_t kLongLine = 1024;
+
+template <typename WholeT, typename RestT>
+struct SAssignment : sp::parser<SAssignment<WholeT, RestT>> {
   template <typename ScannerT>
   struct result {
     using type = typename sp::match_result<ScannerT, sp::nil_t>::type;
   };
 
-  SAssignment(const NamesT& names, const RestT& rest) : names_(names), rest_(rest) {}
+  SAssignment(const WholeT& whole, const RestT& rest) : whole_(whole), rest_(rest) {}
 
   template <typename ScannerT>
   typename result<ScannerT>::type parse(const ScannerT& scan) const {
     SParseDepth* depth = ActiveParseDepth();
+    if (depth == nullptr) return whole_.parse(scan);
     const char* at = &*scan.first;
     const char* last = at + (scan.last - scan.first);
-    // Only the line of the parse under way has its places counted.
-    if (depth == nullptr || at < depth->line || last - depth->line >= INT_MAX) return (names_ >> rest_).parse(scan);
+    // Only the line of the parse under way has its places counted, and only
+    // a long one holds enough starts to pay for the table.
+    const bool unused = depth->TreesUnused();
+    if ((!unused && last - depth->line < kLongLine) || at < depth->line || last - depth->line >= INT_MAX)
+      return whole_.parse(scan);
     if (LeftSideNameEnd(SkipBlanks(at, last), last) == nullptr) return scan.no_match();
     const SNameRun run = NameRun(*depth, at, last);
     const char* after = SkipBlanks(run.end, last);
     if (after == last || *after != '=') return scan.no_match();
-    if (!depth->TreesUnused()) return (names_ >> rest_).parse(scan);
+    if (!unused) return whole_.parse(scan);
     const typename ScannerT::iterator_t start = scan.first;
     scan.first += run.end - at;
     auto hit = rest_.parse(scan);
@@ -219,13 +228,13 @@ struct SAssignment : sp::parser<SAssignment<NamesT, RestT>> {
   }
 
  private:
-  NamesT names_;
+  WholeT whole_;
   RestT rest_;
 };
 
-template <typename NamesT, typename RestT>
-SAssignment<NamesT, RestT> Assignment(const NamesT& names, const RestT& rest) {
-  return SAssignment<NamesT, RestT>(names, rest);
+template <typename WholeT, typename RestT>
+SAssignment<WholeT, RestT> Assignment(const WholeT& whole, const RestT& rest) {
+  return SAssignment<WholeT, RestT>(whole, rest);
 }
 
 // A statement that begins with the word "if" (in lower case, as an own word,
@@ -412,8 +421,9 @@ struct SGrammatik : sp::grammar<SGrammatik> {
           (andExpression >>
            *Link(root_node_d[as_lower_d[str_p("or") | str_p("xor") | str_p("||")]] >> andExpression)) -
           Tried(WholeWordIf(ifElseWithoutEndif)) - Tried(WholeWordIf(ifWithoutEndif)));
-      assignment = Assignment(+(identifier | dollarName | underscoreName),
-                              root_node_d[ch_p('=')] >> expression >> *comment);
+      const auto leftSide = +(identifier | dollarName | underscoreName);
+      const auto equals = root_node_d[ch_p('=')];
+      assignment = Assignment(leftSide >> equals >> expression >> *comment, equals >> expression >> *comment);
       statement = *comment >>
                   IfStatement(MemoIf<ScannerT>(root_node_d[as_lower_d[str_p("if")]] >> expression >>
                                                as_lower_d[str_p("then")] >> block >>

@@ -96,7 +96,7 @@ struct SMemoParser
       if (hit) {
         fresh.tops.reserve(hit.trees.size());
         for (const auto& tree : hit.trees) fresh.tops.emplace_back(tree.value);
-        if (depth != nullptr && depth->TreesUnused()) hit.trees = fresh.tops;
+        if (depth != nullptr && depth->nesting > depth->maxNesting) hit.trees = fresh.tops;
       }
       // Nested parses may have added entries at this place.
       entries_[start].push_back(std::move(fresh));
