@@ -26,77 +26,82 @@ namespace NKelcomp {
 
 namespace sp = boost::spirit::classic;
 
+// The first place at or after `at` that is no blank (isspace, as the
+// skipper reads blanks).
+inline const char* SkipBlanks(const char* at, const char* last) {
+  while (at != last && std::isspace(static_cast<unsigned char>(*at))) ++at;
+  return at;
+}
+
 // Whether the text from `at` (after blanks) begins with the word "if", not
 // followed by a letter, a digit or "_": in any case, or only in lower case.
-template <typename IteratorT>
-bool WordIfAhead(IteratorT at, IteratorT last, bool anyCase) {
-  while (at != last && std::isspace(static_cast<unsigned char>(*at))) ++at;
+inline bool WordIfAhead(const char* at, const char* last, bool anyCase) {
+  at = SkipBlanks(at, last);
   for (const char lower : {'i', 'f'}) {
     if (at == last) return false;
     const char c = anyCase ? static_cast<char>(std::tolower(static_cast<unsigned char>(*at))) : *at;
     if (c != lower) return false;
     ++at;
   }
-  return at == last || !(std::isalnum(static_cast<unsigned char>(*at)) || *at == '_');
+  return at == last || !IsNameChar(*at);
 }
 
-// Its subject where the text ahead (after blanks) begins with the word "if"
-// in any case, not followed by a letter, a digit or "_"; elsewhere no match.
-// A name loses to a keyword only where the keyword is the whole name.
-template <typename SubjectT>
-struct SWholeWordIf : sp::unary<SubjectT, sp::parser<SWholeWordIf<SubjectT>>> {
-  using Base = sp::unary<SubjectT, sp::parser<SWholeWordIf<SubjectT>>>;
+// Its subject where `ConditionT::Holds(first, last)` says so for the text
+// ahead; elsewhere no match, without parsing the subject.
+template <typename ConditionT, typename SubjectT>
+struct SWhere : sp::unary<SubjectT, sp::parser<SWhere<ConditionT, SubjectT>>> {
+  using Base = sp::unary<SubjectT, sp::parser<SWhere<ConditionT, SubjectT>>>;
   template <typename ScannerT>
   struct result {
     using type = typename sp::parser_result<SubjectT, ScannerT>::type;
   };
 
-  explicit SWholeWordIf(const SubjectT& subject) : Base(subject) {}
+  explicit SWhere(const SubjectT& subject) : Base(subject) {}
 
   template <typename ScannerT>
   typename sp::parser_result<SubjectT, ScannerT>::type parse(const ScannerT& scan) const {
-    if (!WordIfAhead(scan.first, scan.last, true)) return scan.no_match();
+    if (!ConditionT::Holds(scan.first, scan.last)) return scan.no_match();
     return this->subject().parse(scan);
   }
 };
 
+// The text ahead (after blanks) begins with the word "if" in any case, not
+// followed by a letter, a digit or "_". A name loses to a keyword only where
+// the keyword is the whole name.
+struct SWholeWordIfAhead {
+  template <typename IteratorT>
+  static bool Holds(IteratorT first, IteratorT last) {
+    return WordIfAhead(first, last, true);
+  }
+};
+
 template <typename SubjectT>
-SWholeWordIf<SubjectT> WholeWordIf(const SubjectT& subject) {
-  return SWholeWordIf<SubjectT>(subject);
+SWhere<SWholeWordIfAhead, SubjectT> WholeWordIf(const SubjectT& subject) {
+  return SWhere<SWholeWordIfAhead, SubjectT>(subject);
 }
 
-// Its subject where the word `Word` ("then", "else" or "endif", in any case) begins
-// somewhere at or after the place; elsewhere no match. The if forms that
-// need one of them fail at once where none follows, the same failure as the
-// parse would reach at the line's end, without parsing their condition and
-// statements first.
+// The word `Word` ("then", "else" or "endif", in any case) begins somewhere
+// at or after the place. The if forms that need one of them fail at once
+// where none follows, the same failure as the parse would reach at the
+// line's end, without parsing their condition and statements first.
 enum class EWordAhead { kThen, kElse, kEndif };
 
-template <typename SubjectT, EWordAhead Word>
-struct SWordAhead : sp::unary<SubjectT, sp::parser<SWordAhead<SubjectT, Word>>> {
-  using Base = sp::unary<SubjectT, sp::parser<SWordAhead<SubjectT, Word>>>;
-  template <typename ScannerT>
-  struct result {
-    using type = typename sp::parser_result<SubjectT, ScannerT>::type;
-  };
-
-  explicit SWordAhead(const SubjectT& subject) : Base(subject) {}
-
-  template <typename ScannerT>
-  typename sp::parser_result<SubjectT, ScannerT>::type parse(const ScannerT& scan) const {
-    if (const SParseDepth* depth = ActiveParseDepth()) {
-      const char* last = Word == EWordAhead::kThen   ? depth->lastThen
-                         : Word == EWordAhead::kElse ? depth->lastElse
-                                                     : depth->lastEndif;
-      if (last == nullptr || last < &*scan.first) return scan.no_match();
-    }
-    return this->subject().parse(scan);
+template <EWordAhead Word>
+struct SWordAhead {
+  template <typename IteratorT>
+  static bool Holds(IteratorT first, IteratorT) {
+    const SParseDepth* depth = ActiveParseDepth();
+    if (depth == nullptr) return true;
+    const char* last = Word == EWordAhead::kThen   ? depth->lastThen
+                       : Word == EWordAhead::kElse ? depth->lastElse
+                                                   : depth->lastEndif;
+    return last != nullptr && last >= &*first;
   }
 };
 
 template <EWordAhead Word, typename SubjectT>
-SWordAhead<SubjectT, Word> WordAhead(const SubjectT& subject) {
-  return SWordAhead<SubjectT, Word>(subject);
+SWhere<SWordAhead<Word>, SubjectT> WordAhead(const SubjectT& subject) {
+  return SWhere<SWordAhead<Word>, SubjectT>(subject);
 }
 
 namespace {
@@ -105,11 +110,10 @@ namespace {
 // name other than "if", "else" and "endif", a $name or an __name, as the
 // grammar reads them; null where none begins.
 const char* LeftSideNameEnd(const char* at, const char* last) {
-  const auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   const char* p = at;
   if (p == last) return nullptr;
   if (std::isalpha(static_cast<unsigned char>(*p))) {
-    while (p != last && isNameChar(*p)) ++p;
+    while (p != last && IsNameChar(*p)) ++p;
     const std::size_t size = static_cast<std::size_t>(p - at);
     for (const char* keyword : {"if", "else", "endif"}) {
       if (size == std::strlen(keyword) && std::equal(at, p, keyword)) return nullptr;
@@ -119,20 +123,15 @@ const char* LeftSideNameEnd(const char* at, const char* last) {
   if (*p == '$') {
     while (p != last && *p == '$') ++p;
     if (p == last || !std::isalpha(static_cast<unsigned char>(*p))) return nullptr;
-    while (p != last && isNameChar(*p)) ++p;
+    while (p != last && IsNameChar(*p)) ++p;
     return p;
   }
   if (last - p >= 2 && p[0] == '_' && p[1] == '_') {
     p += 2;
-    while (p != last && isNameChar(*p)) ++p;
+    while (p != last && IsNameChar(*p)) ++p;
     return p;
   }
   return nullptr;
-}
-
-const char* SkipBlanks(const char* at, const char* last) {
-  while (at != last && std::isspace(static_cast<unsigned char>(*at))) ++at;
-  return at;
 }
 
 // The run of left-side names read from `at` (blanks before each name

@@ -96,6 +96,9 @@ struct SMemoParser
       if (hit) {
         fresh.tops.reserve(hit.trees.size());
         for (const auto& tree : hit.trees) fresh.tops.emplace_back(tree.value);
+        // Beyond the bound its trees go no further than the lengths; in a
+        // try only to see whether a rule matches they are dropped at the
+        // try's end anyway, and replacing them would only cost a copy.
         if (depth != nullptr && depth->nesting > depth->maxNesting) hit.trees = fresh.tops;
       }
       // Nested parses may have added entries at this place.

@@ -101,17 +101,20 @@ inline SParseDepth*& ActiveParseDepth() {
   return active;
 }
 
+// Whether `c` can stand in a name after its first letter: an ASCII letter,
+// a digit or "_", as the grammar reads names (alnum_p in the C locale).
+inline bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 // The token in front of `at`: the bracket, brace or keyword that opened
 // what begins at `at` (blanks before `at` passed over, a word taken whole).
 inline const char* TokenBefore(const char* line, const char* at) {
   const char* p = at;
   while (p > line && (p[-1] == ' ' || (p[-1] >= '\t' && p[-1] <= '\r'))) --p;
   if (p == line) return at;
-  const auto isNameChar = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-  };
-  if (!isNameChar(p[-1])) return p - 1;
-  while (p > line && isNameChar(p[-1])) --p;
+  if (!IsNameChar(p[-1])) return p - 1;
+  while (p > line && IsNameChar(p[-1])) --p;
   return p;
 }
 
