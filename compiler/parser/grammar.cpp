@@ -236,6 +236,52 @@ SAssignment<WholeT, RestT> Assignment(const WholeT& whole, const RestT& rest) {
   return SAssignment<WholeT, RestT>(whole, rest);
 }
 
+// comment_p("/*", "*/") and comment_p("//") of the grammar, with their trees:
+// the opening mark, a node for each character, and the closing mark (a line
+// comment ends with its line, "\r", "\n" or both, or with the text; the end
+// of the text makes no node). A block comment without its "*/" does not
+// match. The nodes are made in one list of the comment's size: a long
+// comment is a node per character, and a list grown one node at a time
+// takes several times the room.
+template <bool Block>
+struct SComment : sp::parser<SComment<Block>> {
+  template <typename ScannerT>
+  struct result {
+    using type = typename sp::match_result<ScannerT, sp::nil_t>::type;
+  };
+
+  template <typename ScannerT>
+  typename result<ScannerT>::type parse(const ScannerT& scan) const {
+    using Match = typename result<ScannerT>::type;
+    using Container = typename Match::container_t;
+    using Node = typename Container::value_type;
+    if (scan.at_end()) return scan.no_match();  // skips the blanks before it
+    const char* open = &*scan.first;
+    const char* last = open + (scan.last - scan.first);
+    if (last - open < 2 || open[0] != '/' || open[1] != (Block ? '*' : '/')) return scan.no_match();
+    const char* text = open + 2;
+    const char* textEnd = text;
+    const char* close = nullptr;
+    if (Block) {
+      while (textEnd != last && !(*textEnd == '*' && last - textEnd >= 2 && textEnd[1] == '/')) ++textEnd;
+      if (textEnd == last) return scan.no_match();
+      close = textEnd + 2;
+    } else {
+      while (textEnd != last && *textEnd != '\r' && *textEnd != '\n') ++textEnd;
+      close = textEnd;
+      if (close != last && *close == '\r') ++close;
+      if (close != last && *close == '\n') ++close;
+    }
+    Container trees;
+    trees.reserve(static_cast<std::size_t>(textEnd - text) + 2);
+    trees.emplace_back(typename Node::parse_node_t(open, text));
+    for (const char* c = text; c != textEnd; ++c) trees.emplace_back(typename Node::parse_node_t(c, c + 1));
+    if (close != textEnd) trees.emplace_back(typename Node::parse_node_t(textEnd, close));
+    scan.first += close - open;
+    return Match(static_cast<std::size_t>(close - open), trees);
+  }
+};
+
 // A statement that begins with the word "if" (in lower case, as an own word,
 // where neither an assignment nor an expression can begin):
 // the if statement with "endif" and the if forms without it read "if E then
@@ -353,7 +399,6 @@ struct SGrammatik : sp::grammar<SGrammatik> {
       using sp::as_lower_d;
       using sp::ch_p;
       using sp::chset_p;
-      using sp::comment_p;
       using sp::confix_p;
       using sp::digit_p;
       using sp::eps_p;
@@ -435,7 +480,7 @@ struct SGrammatik : sp::grammar<SGrammatik> {
                                    as_lower_d[str_p("endif")]))) |
                                   assignment | expression | ifElseWithoutEndif) >>
                   *comment;
-      comment = comment_p("//") | (comment_p("/*", "*/") >> *ch_p(';'));
+      comment = SComment<false>() | (SComment<true>() >> *ch_p(';'));
       // Each ";" that the tree makes a root (of "a;;;", and the first of
       // "a; b; c") is a link of the list's chain.
       statementList = Counted(

@@ -91,11 +91,12 @@ struct SAstMatchPolicy : tree_policy_detail::MatchPolicyBase<IteratorT, NodeFact
     return boost::spirit::classic::tree_match<IteratorT, NodeFactoryT, AttrT>(length, value, trees);
   }
 
-  static const typename Base::match_t empty_match() {
-    typename Base::match_t::container_t trees;
-    trees.emplace_back(TreePolicy::empty_node());
-    return typename Base::match_t(0, trees);
-  }
+  // An empty match holds no node where the AST policy's holds an empty one:
+  // joined to a match it is dropped, and a rule whose whole match is empty
+  // makes the same empty node of its own. The optional parts and the
+  // repetitions the grammar tries at every token match empty most of the
+  // time, and each would make and drop a node.
+  static const typename Base::match_t empty_match() { return typename Base::match_t(0); }
 };
 
 // inner_node_d with a match length that never drops the match. The
@@ -134,7 +135,7 @@ boost::spirit::classic::tree_parse_info<const char*, NodeFactoryT> AstParse(
   const char* at = first;
   sp::scanner<const char*, Policies> scan(at, last, policies);
   sp::tree_match<const char*, NodeFactoryT> hit = parser.derived().parse(scan);
-  return sp::tree_parse_info<const char*, NodeFactoryT>(at, hit, hit && at == last, hit.length(), hit.trees);
+  return sp::tree_parse_info<const char*, NodeFactoryT>(at, hit, hit && at == last, hit.length(), std::move(hit.trees));
 }
 
 }  // namespace NKelcomp
