@@ -27,9 +27,11 @@ namespace NKelcomp {
 namespace sp = boost::spirit::classic;
 
 // The first place at or after `at` that is no blank (isspace, as the
-// skipper reads blanks).
+// skipper reads blanks). The blanks passed over count in the parse's work.
 inline const char* SkipBlanks(const char* at, const char* last) {
+  const char* start = at;
   while (at != last && std::isspace(static_cast<unsigned char>(*at))) ++at;
+  AddParseWork(static_cast<std::uint64_t>(at - start));
   return at;
 }
 
@@ -108,61 +110,98 @@ namespace {
 
 // Where the name of an assignment's left side that begins at `at` ends: a
 // name other than "if", "else" and "endif", a $name or an __name, as the
-// grammar reads them; null where none begins.
+// grammar reads them; null where none begins. The characters read count in
+// the parse's work.
 const char* LeftSideNameEnd(const char* at, const char* last) {
   const char* p = at;
   if (p == last) return nullptr;
+  const char* end = nullptr;
   if (std::isalpha(static_cast<unsigned char>(*p))) {
     while (p != last && IsNameChar(*p)) ++p;
     const std::size_t size = static_cast<std::size_t>(p - at);
+    end = p;
     for (const char* keyword : {"if", "else", "endif"}) {
-      if (size == std::strlen(keyword) && std::equal(at, p, keyword)) return nullptr;
+      if (size == std::strlen(keyword) && std::equal(at, p, keyword)) end = nullptr;
     }
-    return p;
-  }
-  if (*p == '$') {
+  } else if (*p == '$') {
     while (p != last && *p == '$') ++p;
-    if (p == last || !std::isalpha(static_cast<unsigned char>(*p))) return nullptr;
-    while (p != last && IsNameChar(*p)) ++p;
-    return p;
-  }
-  if (last - p >= 2 && p[0] == '_' && p[1] == '_') {
+    if (p != last && std::isalpha(static_cast<unsigned char>(*p))) {
+      while (p != last && IsNameChar(*p)) ++p;
+      end = p;
+    }
+  } else if (last - p >= 2 && p[0] == '_' && p[1] == '_') {
     p += 2;
     while (p != last && IsNameChar(*p)) ++p;
-    return p;
+    end = p;
   }
-  return nullptr;
+  AddParseWork(static_cast<std::uint64_t>(p - at));
+  return end;
+}
+
+// The rule of a left-side name that begins with `first`.
+int LeftSideNameRule(char first) {
+  return first == '$' ? kRuleDollarName : first == '_' ? kRuleUnderscoreName : kRuleIdentifier;
+}
+
+// Appends to `nodes` the node of each name of the run from `first` to `end`
+// (blanks between them), as the grammar makes them: a leaf with the name's
+// text and the rule of its kind.
+template <typename Container>
+void AppendNameNodes(Container& nodes, const char* first, const char* end) {
+  using Node = typename Container::value_type;
+  for (const char* name = SkipBlanks(first, end); name != end;) {
+    const char* nameEnd = LeftSideNameEnd(name, end);
+    nodes.emplace_back(typename Node::parse_node_t(name, nameEnd));
+    nodes.back().value.id(boost::spirit::classic::parser_id(LeftSideNameRule(*name)));
+    name = SkipBlanks(nameEnd, end);
+  }
 }
 
 // The run of left-side names read from `at` (blanks before each name
-// skipped): where it ends, after its last name (`at` where none begins), and
-// the characters of its names, which is the length the grammar gives it.
-// Each place is looked at once in a parse, so that the statements that begin
-// inside one long run of names (after each "THEN" of "IF a THEN IF a THEN
-// ...") do not read the rest of the run again.
+// skipped): where it ends, after its last name (`at` where none begins), the
+// characters of its names, which is the length the grammar gives it, and
+// whether it holds more than one name. Where a run holds two names or more,
+// each place is looked at once in a parse, so that the statements that
+// begin inside one long run of names (after each "THEN" of "IF a THEN IF a
+// THEN ...") do not read the rest of the run again.
 struct SNameRun {
   const char* end;
   int characters;
+  bool several;
 };
 
-SNameRun NameRun(SParseDepth& depth, const char* at, const char* last) {
-  std::vector<SParseDepth::SNameRun>& runs = depth.nameRuns;
-  const std::size_t places = static_cast<std::size_t>(last - depth.line) + 1;
+SNameRun NameRun(SParseDepth* depth, const char* at, const char* last) {
+  const char* first = SkipBlanks(at, last);
+  const char* firstEnd = LeftSideNameEnd(first, last);
+  if (firstEnd == nullptr) return {at, 0, false};
+  if (LeftSideNameEnd(SkipBlanks(firstEnd, last), last) == nullptr)
+    return {firstEnd, static_cast<int>(firstEnd - first), false};
+  if (depth == nullptr || at < depth->line || last - depth->line >= INT_MAX) {
+    SNameRun run{at, 0, true};
+    for (const char* name = first; const char* end = LeftSideNameEnd(name, last); name = SkipBlanks(end, last)) {
+      run.end = end;
+      run.characters += static_cast<int>(end - name);
+    }
+    return run;
+  }
+  std::vector<SParseDepth::SNameRun>& runs = depth->nameRuns;
+  const std::size_t places = static_cast<std::size_t>(last - depth->line) + 1;
   if (runs.size() != places) runs.assign(places, SParseDepth::SNameRun());
   // The places asked on the way, each with the length of its first name.
   std::vector<std::pair<const char*, int>> asked;
   const char* place = at;
-  SNameRun run{at, 0};
+  SNameRun run{at, 0, true};
   for (;;) {
-    const SParseDepth::SNameRun& known = runs[static_cast<std::size_t>(place - depth.line)];
+    const SParseDepth::SNameRun& known = runs[static_cast<std::size_t>(place - depth->line)];
     if (known.end >= 0) {
-      run = {depth.line + known.end, known.characters};
+      run.end = depth->line + known.end;
+      run.characters = known.characters;
       break;
     }
     const char* name = SkipBlanks(place, last);
     const char* next = LeftSideNameEnd(name, last);
     if (next == nullptr) {
-      run = {place, 0};
+      run.end = place;
       asked.emplace_back(place, 0);
       break;
     }
@@ -171,69 +210,110 @@ SNameRun NameRun(SParseDepth& depth, const char* at, const char* last) {
   }
   for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
     run.characters += it->second;
-    runs[static_cast<std::size_t>(it->first - depth.line)] = {static_cast<int>(run.end - depth.line), run.characters};
+    runs[static_cast<std::size_t>(it->first - depth->line)] = {static_cast<int>(run.end - depth->line),
+                                                                run.characters};
   }
   return run;
 }
 
 }  // namespace
 
-// An assignment: `whole` reads it, `rest` the part after its left side
-// ("=", its expression and comments). A long run of names can hold many
-// statements' starts (after each "THEN" of "IF a THEN IF a THEN ..."), and a
-// line that nests deeper than the bound may try them all. So in a long line,
-// and wherever its trees are not used (parse_depth.h), it fails at once
-// where no name begins at the place or no "=" follows the run of names, as
-// it would after reading them; where its trees are not used it takes the
-// names from the run without reading them, and elsewhere reads them, at
-// most once per level of the bound.
-constexpr std::ptrdiff_t kLongLine = 1024;
+// The first id of the nodes that hold a run of two names or more in a tree
+// until the parse is done: kHeldNames + n stands for the run n of
+// SParseDepth::namesHeld (ReplaceHeldNames).
+constexpr long kHeldNames = 1000;
 
-template <typename WholeT, typename RestT>
-struct SAssignment : sp::parser<SAssignment<WholeT, RestT>> {
+// An assignment, `rest` being the part after its left side ("=", its
+// expression and comments): a run of names, an "=" after them, and the rest.
+// It fails at once where no name begins or no "=" follows the run, as it
+// would after reading them. A run of names can hold many statements' starts
+// (after each "THEN" of "IF a THEN IF a THEN ..."), each trying an
+// assignment: the run is found once per line (NameRun), and a run of two
+// names or more is held in the tree as one node, which the parse replaces
+// with the names' nodes once it is done (ReplaceHeldNames); so no
+// statement's start reads or copies the rest of the run again. Where its
+// trees are not used (parse_depth.h) the names make no node at all.
+template <typename RestT>
+struct SAssignment : sp::parser<SAssignment<RestT>> {
   template <typename ScannerT>
   struct result {
     using type = typename sp::match_result<ScannerT, sp::nil_t>::type;
   };
 
-  SAssignment(const WholeT& whole, const RestT& rest) : whole_(whole), rest_(rest) {}
+  explicit SAssignment(const RestT& rest) : rest_(rest) {}
 
   template <typename ScannerT>
   typename result<ScannerT>::type parse(const ScannerT& scan) const {
+    using Match = typename result<ScannerT>::type;
+    using Node = typename Match::container_t::value_type;
+    const typename ScannerT::iterator_t start = scan.first;
     SParseDepth* depth = ActiveParseDepth();
-    if (depth == nullptr) return whole_.parse(scan);
+    if (scan.at_end()) return scan.no_match();  // skips the blanks before the first name
     const char* at = &*scan.first;
     const char* last = at + (scan.last - scan.first);
-    // Only the line of the parse under way has its places counted, and only
-    // a long one holds enough starts to pay for the table.
-    const bool unused = depth->TreesUnused();
-    if ((!unused && last - depth->line < kLongLine) || at < depth->line || last - depth->line >= INT_MAX)
-      return whole_.parse(scan);
-    if (LeftSideNameEnd(SkipBlanks(at, last), last) == nullptr) return scan.no_match();
-    const SNameRun run = NameRun(*depth, at, last);
+    const SNameRun run = NameRun(depth, at, last);
     const char* after = SkipBlanks(run.end, last);
-    if (after == last || *after != '=') return scan.no_match();
-    if (!unused) return whole_.parse(scan);
-    const typename ScannerT::iterator_t start = scan.first;
+    if (run.characters == 0 || after == last || *after != '=') {
+      scan.first = start;
+      return scan.no_match();
+    }
     scan.first += run.end - at;
-    auto hit = rest_.parse(scan);
+    Match hit = rest_.parse(scan);
     if (!hit) {
       scan.first = start;
       return scan.no_match();
     }
-    typename result<ScannerT>::type whole(static_cast<std::size_t>(run.characters) + hit.length());
-    whole.trees = std::move(hit.trees);
-    return whole;
+    Match names(static_cast<std::size_t>(run.characters));
+    if (depth == nullptr || !depth->TreesUnused()) {
+      AddParseWork(kWorkPerNode);
+      if (depth != nullptr && run.several) {
+        names.trees.emplace_back(typename Node::parse_node_t());
+        names.trees.back().value.id(sp::parser_id(kHeldNames + static_cast<long>(depth->namesHeld.size())));
+        depth->namesHeld.emplace_back(at, run.end);
+      } else {
+        AppendNameNodes(names.trees, at, run.end);
+      }
+    }
+    scan.concat_match(names, hit);
+    return names;
   }
 
  private:
-  WholeT whole_;
   RestT rest_;
 };
 
-template <typename WholeT, typename RestT>
-SAssignment<WholeT, RestT> Assignment(const WholeT& whole, const RestT& rest) {
-  return SAssignment<WholeT, RestT>(whole, rest);
+template <typename RestT>
+SAssignment<RestT> Assignment(const RestT& rest) {
+  return SAssignment<RestT>(rest);
+}
+
+// Replaces each node that holds a run of names (SAssignment) in `trees` with
+// the nodes of the run's names.
+template <typename Container>
+void ReplaceHeldNames(Container& trees, const std::vector<std::pair<const char*, const char*>>& held) {
+  using Node = typename Container::value_type;
+  std::vector<Container*> open{&trees};
+  while (!open.empty()) {
+    Container& list = *open.back();
+    open.pop_back();
+    const auto holds = [](const Node& node) { return node.value.id().to_long() >= kHeldNames; };
+    if (std::any_of(list.begin(), list.end(), holds)) {
+      Container expanded;
+      for (Node& node : list) {
+        const long id = node.value.id().to_long();
+        if (id < kHeldNames) {
+          expanded.push_back(std::move(node));
+        } else {
+          const auto& run = held[static_cast<std::size_t>(id - kHeldNames)];
+          AppendNameNodes(expanded, run.first, run.second);
+        }
+      }
+      list.swap(expanded);
+    }
+    for (Node& node : list) {
+      if (!node.children.empty()) open.push_back(&node.children);
+    }
+  }
 }
 
 // comment_p("/*", "*/") and comment_p("//") of the grammar, with their trees:
@@ -264,7 +344,10 @@ struct SComment : sp::parser<SComment<Block>> {
     const char* close = nullptr;
     if (Block) {
       while (textEnd != last && !(*textEnd == '*' && last - textEnd >= 2 && textEnd[1] == '/')) ++textEnd;
-      if (textEnd == last) return scan.no_match();
+      if (textEnd == last) {
+        AddParseWork(static_cast<std::uint64_t>(last - open));
+        return scan.no_match();
+      }
       close = textEnd + 2;
     } else {
       while (textEnd != last && *textEnd != '\r' && *textEnd != '\n') ++textEnd;
@@ -272,8 +355,12 @@ struct SComment : sp::parser<SComment<Block>> {
       if (close != last && *close == '\r') ++close;
       if (close != last && *close == '\n') ++close;
     }
+    SParseDepth* depth = ActiveParseDepth();
+    if (depth != nullptr && depth->furthest < close) depth->furthest = close;
+    const std::size_t nodes = static_cast<std::size_t>(textEnd - text) + (close != textEnd ? 2 : 1);
+    AddParseWork(static_cast<std::uint64_t>(close - open) + nodes * kWorkPerNode);
     Container trees;
-    trees.reserve(static_cast<std::size_t>(textEnd - text) + 2);
+    trees.reserve(nodes);
     trees.emplace_back(typename Node::parse_node_t(open, text));
     for (const char* c = text; c != textEnd; ++c) trees.emplace_back(typename Node::parse_node_t(c, c + 1));
     if (close != textEnd) trees.emplace_back(typename Node::parse_node_t(textEnd, close));
@@ -347,13 +434,27 @@ SIfStatement<CoreT, EndifT, OtherT> IfStatement(const CoreT& core, const EndifT&
   return SIfStatement<CoreT, EndifT, OtherT>(core, endif, other);
 }
 
+// The context of the grammar's rules: each rule entered counts in the work
+// of the parse (EParseCount::kRulesEntered). Otherwise Spirit's plain context.
+struct SCountedRule : sp::parser_context<> {
+  using context_linker_t = sp::parser_context_linker<SCountedRule>;
+
+  template <typename ParserT>
+  explicit SCountedRule(const ParserT& parser) : sp::parser_context<>(parser) {}
+
+  template <typename ParserT, typename ScannerT>
+  void pre_parse(const ParserT&, const ScannerT&) {
+    ++ParseCount(EParseCount::kRulesEntered);
+  }
+};
+
 // The grammar of one statement line. No semantic actions: the tree walker
 // gives the nodes their meaning through the rule ids.
 struct SGrammatik : sp::grammar<SGrammatik> {
   template <typename ScannerT>
   struct definition {
     template <int Id>
-    using Rule = sp::rule<ScannerT, sp::parser_context<>, sp::parser_tag<Id>>;
+    using Rule = sp::rule<ScannerT, SCountedRule, sp::parser_tag<Id>>;
 
     Rule<kRuleInteger> integer;
     Rule<kRuleReal> real;
@@ -399,6 +500,7 @@ struct SGrammatik : sp::grammar<SGrammatik> {
       using sp::as_lower_d;
       using sp::ch_p;
       using sp::chset_p;
+      using sp::comment_p;
       using sp::confix_p;
       using sp::digit_p;
       using sp::eps_p;
@@ -465,9 +567,7 @@ struct SGrammatik : sp::grammar<SGrammatik> {
           (andExpression >>
            *Link(root_node_d[as_lower_d[str_p("or") | str_p("xor") | str_p("||")]] >> andExpression)) -
           Tried(WholeWordIf(ifElseWithoutEndif)) - Tried(WholeWordIf(ifWithoutEndif)));
-      const auto leftSide = +(identifier | dollarName | underscoreName);
-      const auto equals = root_node_d[ch_p('=')];
-      assignment = Assignment(leftSide >> equals >> expression >> *comment, equals >> expression >> *comment);
+      assignment = Assignment(root_node_d[ch_p('=')] >> expression >> *comment);
       statement = *comment >>
                   IfStatement(MemoIf<ScannerT>(root_node_d[as_lower_d[str_p("if")]] >> expression >>
                                                as_lower_d[str_p("then")] >> block >>
@@ -544,6 +644,7 @@ struct SBlankRun : boost::spirit::classic::parser<SBlankRun> {
       ++scan.first;
       ++skipped;
     }
+    if (skipped != 0) NKelcomp::AddParseWork(skipped);
     // The skipper's match only says whether blanks were skipped: it carries
     // no tree.
     using Match = typename boost::spirit::classic::parser_result<SBlankRun, ScannerT>::type;
@@ -591,6 +692,23 @@ int LevelsWithin(int limit, std::size_t stack, std::size_t perLevel) {
   return static_cast<int>(std::min(static_cast<std::size_t>(limit), stack / perLevel));
 }
 
+// The hard limits of the parses of this process (SetParseHardLimits).
+struct SHardLimits {
+  int nesting = kParseNestingLimit;
+  int chained = kParseChainLimit;
+};
+
+SHardLimits& HardLimits() {
+  static SHardLimits limits;
+  return limits;
+}
+
+// The work done by every parse of this process.
+std::uint64_t& ParseWorkCount() {
+  static std::uint64_t work = 0;
+  return work;
+}
+
 // The counts of one parse, active while it runs, and the decision on its
 // result. A line parsed inside the walk of another (a macro call's lines)
 // has the same bounds; its tree is walked below the walk's levels, which
@@ -605,24 +723,40 @@ class CBoundedParse {
     depth_.line = line;
     depth_.maxNesting = kStatementNestingLevels + kMaxStatementNesting;
     depth_.maxChained = kMaxStatementOperators;
-    depth_.hardNesting = kStatementNestingLevels + LevelsWithin(kParseNestingLimit, stack_ / 2, kStackPerNestingLevel);
-    depth_.hardChained = LevelsWithin(kParseChainLimit, stack_ / 2, kStackPerChainedOperator);
+    depth_.hardNesting =
+        kStatementNestingLevels + LevelsWithin(HardLimits().nesting, stack_ / 2, kStackPerNestingLevel);
+    depth_.hardChained = LevelsWithin(HardLimits().chained, stack_ / 2, kStackPerChainedOperator);
     depth_.frames.emplace_back();
+    const std::size_t length = std::strlen(line);
+    depth_.workLimit = kParseWorkPerCharacter * length + kParseWorkPerLine;
+    depth_.memoryLimit = kParseMemoryPerCharacter * length + kParseMemoryPerLine;
     depth_.lastThen = LastWord(line, "then");
     depth_.lastElse = LastWord(line, "else");
     depth_.lastEndif = LastWord(line, "endif");
     NKelcomp::ActiveParseDepth() = &depth_;
   }
-  ~CBoundedParse() { NKelcomp::ActiveParseDepth() = saved_; }
+  ~CBoundedParse() {
+    ParseWorkCount() += depth_.Work();
+    NKelcomp::ActiveParseDepth() = saved_;
+  }
   CBoundedParse(const CBoundedParse&) = delete;
   CBoundedParse& operator=(const CBoundedParse&) = delete;
 
+  // Replaces the nodes that hold runs of names in `trees` (SAssignment).
+  template <typename Container>
+  void Complete(Container& trees) const {
+    if (!depth_.namesHeld.empty()) NKelcomp::ReplaceHeldNames(trees, depth_.namesHeld);
+  }
+
   // Where a parse whose reading is `full` (or not) with `trees` is refused
-  // for its depth, or null when the result stands as it is: a full reading
-  // within the bounds, or a line that does not parse and never went beyond
-  // a bound.
+  // for its depth or its work, or null when the result stands as it is: a
+  // full reading within the bounds, or a line that does not parse and never
+  // went beyond a bound. A parse that passed its work budget is refused where
+  // it first went beyond a bound, or else at the furthest place a token of
+  // any attempt reached.
   template <typename Container>
   const char* RefusedAt(bool full, const Container& trees) const {
+    if (depth_.workSpent) return depth_.overrun != nullptr ? depth_.overrun : Reached();
     const NKelcomp::SReadingDepth reading = depth_.frames.front().Reading();
     const bool within = reading.nesting <= depth_.maxNesting && reading.chained <= depth_.maxChained;
     if (full && within) return Fits(trees) ? nullptr : depth_.line;
@@ -650,6 +784,8 @@ class CBoundedParse {
     }
     return true;
   }
+
+  const char* Reached() const { return depth_.furthest != nullptr ? depth_.furthest : depth_.line; }
 
   // Where the last `word` (lower case) begins in `line`, in any case, or null.
   static const char* LastWord(const char* line, const char* word) {
@@ -684,11 +820,17 @@ auto OnLargeStack(Parse parse) {
 ParseResult ParseStatementLine(const char* text, int depthInUse) {
   return OnLargeStack([&] {
     const size_t length = std::strlen(text);
-    ++NKelcomp::CurrentParseNumber();
+    ++NKelcomp::ParseCount(NKelcomp::EParseCount::kParses);
     const CBoundedParse bounds(text, depthInUse);
-    ParseResult result =
-        NKelcomp::AstParse<boost::spirit::classic::node_val_data_factory<boost::spirit::classic::nil_t>>(
-            text, text + length, Grammar(), SBlankRun());
+    ParseResult result;
+    try {
+      result = NKelcomp::AstParse<boost::spirit::classic::node_val_data_factory<boost::spirit::classic::nil_t>>(
+          text, text + length, Grammar(), SBlankRun());
+      bounds.Complete(result.trees);
+    } catch (const NKelcomp::SParseWorkSpent&) {
+      result = ParseResult();
+      result.stop = text;
+    }
     // The parser leaves blanks after the last token unconsumed.
     while (*result.stop != '\0' && std::isspace(static_cast<unsigned char>(*result.stop))) ++result.stop;
     result.full = result.match && *result.stop == '\0';
@@ -703,16 +845,30 @@ ParseResult ParseStatementLine(const char* text, int depthInUse) {
   });
 }
 
-std::uint64_t RememberedRuleParses() { return NKelcomp::RememberedRuleParseCount(); }
+std::uint64_t RememberedRuleParses() {
+  return NKelcomp::ParseCount(NKelcomp::EParseCount::kRememberedRuleParses);
+}
+
+std::uint64_t ParseWorkDone() { return ParseWorkCount(); }
+
+void SetParseHardLimits(int nesting, int chained) {
+  HardLimits().nesting = nesting > 0 ? nesting : kParseNestingLimit;
+  HardLimits().chained = chained > 0 ? chained : kParseChainLimit;
+}
 
 std::vector<PositionTreeNode> ParseStatementPositions(const char* text, int depthInUse) {
   return OnLargeStack([&] {
     const size_t length = std::strlen(text);
     namespace sp = boost::spirit::classic;
-    ++NKelcomp::CurrentParseNumber();
+    ++NKelcomp::ParseCount(NKelcomp::EParseCount::kParses);
     const CBoundedParse bounds(text, depthInUse);
-    auto result =
-        NKelcomp::AstParse<sp::node_iter_data_factory<sp::nil_t>>(text, text + length, Grammar(), sp::space_p);
+    sp::tree_parse_info<const char*, sp::node_iter_data_factory<sp::nil_t>> result;
+    try {
+      result = NKelcomp::AstParse<sp::node_iter_data_factory<sp::nil_t>>(text, text + length, Grammar(), SBlankRun());
+      bounds.Complete(result.trees);
+    } catch (const NKelcomp::SParseWorkSpent&) {
+      return std::vector<PositionTreeNode>();
+    }
     const char* stop = result.stop;
     while (*stop != '\0' && std::isspace(static_cast<unsigned char>(*stop))) ++stop;
     const bool full = result.match && *stop == '\0';

@@ -32,11 +32,28 @@ constexpr int kMaxStatementNesting = 200;
 //   arguments of one call and of the statements of one block are on
 //   different paths. An assignment's "=" and a prefix "-" or "!" do not count.
 constexpr int kMaxStatementOperators = 1000;
+// - Work: what the parser does on a line, read or abandoned, in units of a
+//   character read (parse_depth.h: each character a scanner steps over, and
+//   each rule entered, tree node made or copied, result parsed, taken again
+//   or put into the packrat memory, at a fixed weight that stands for its
+//   time), at most this much per character of the line and this much
+//   besides; and what the packrat memory keeps until the parse is done (its
+//   results and their trees, in bytes), at most this much. So the time and
+//   the memory of any line, valid or not, grow with its length by a fixed
+//   factor whatever its shape: under a second and 100 MB for a line of 1 MB.
+//   A line that would need more is refused when it passes a budget. Lines
+//   within the bounds take a small part of them: ordinary ones 10 to 40
+//   units of work a character, nests 200 deep 65.
+constexpr std::uint64_t kParseWorkPerCharacter = 80;
+constexpr std::uint64_t kParseWorkPerLine = 1000000;
+constexpr std::uint64_t kParseMemoryPerCharacter = 80;
+constexpr std::uint64_t kParseMemoryPerLine = 16000000;
 // Hard limits of any attempt of the parser, read or abandoned: an attempt
 // that would go deeper fails as one that does not match. They lie well above
 // the bounds, so that a reading within the bounds is the grammar's even when
 // the grammar first tries readings several times deeper; what they cost is
-// stack, which the compiler has (core/large_stack.h).
+// stack, which the compiler has (core/large_stack.h). Where an attempt
+// deeper than them would have matched, the line reads as if it had not.
 constexpr int kParseNestingLimit = 5 * kMaxStatementNesting;
 constexpr int kParseChainLimit = 5 * kMaxStatementOperators;
 // - Walk depth of macro lines: a macro call's lines are parsed and walked
@@ -74,11 +91,14 @@ bool IsCommentGroup(const Node& node) {
 // rule took (or at the end). `length` counts the characters of the matched
 // tokens without blanks. `full` means the whole text was consumed; then
 // `trees` holds one root. A line that the grammar accepts but beyond the
-// bounds above, and a line that does not parse where an attempt went beyond
-// them, has `match` and `full` false, `length` 0 and `stop` where the parser
-// first went beyond a bound: at the bracket, call or "if" that opens a level
-// too many, or after the operand whose operator chains one too many; for a
-// tree too deep below `depthInUse` levels of the walk, at the line's start.
+// bounds above, a line that does not parse where an attempt went beyond
+// them, and a line whose work passed its budget, has `match` and `full`
+// false, `length` 0 and `stop` where the parser first went beyond a bound:
+// at the bracket, call or "if" that opens a level too many, or after the
+// operand whose operator chains one too many; for a tree too deep below
+// `depthInUse` levels of the walk, at the line's start; for a line that
+// passed its budget without going beyond a bound, after the furthest token
+// the parser had read.
 ParseResult ParseStatementLine(const char* text, int depthInUse = 0);
 inline ParseResult ParseStatementLine(const std::string& text, int depthInUse = 0) {
   return ParseStatementLine(text.c_str(), depthInUse);
@@ -87,7 +107,7 @@ inline ParseResult ParseStatementLine(const std::string& text, int depthInUse = 
 // The same parse with nodes that keep their place in the line instead of a
 // copy of their text: value.begin() and value.end() point into `text`. The
 // trees have the shape of ParseStatementLine's, and the same bounds apply.
-// Empty when the line does not parse whole.
+// Empty when the line does not parse whole (or within its budget).
 using PositionTreeNode = boost::spirit::classic::tree_node<
     boost::spirit::classic::node_iter_data<const char*, boost::spirit::classic::nil_t>>;
 std::vector<PositionTreeNode> ParseStatementPositions(const char* text, int depthInUse = 0);
@@ -97,6 +117,14 @@ std::vector<PositionTreeNode> ParseStatementPositions(const char* text, int dept
 // from its memory: the parser's work, which grows with a line's length and
 // not with the square of its depth.
 std::uint64_t RememberedRuleParses();
+
+// The work (see kParseWorkPerCharacter) of every parse of this process.
+std::uint64_t ParseWorkDone();
+
+// For tests: the hard limits of the nesting and of the chains that the
+// parses of this process use from now on, in place of kParseNestingLimit and
+// kParseChainLimit (0: those), as far as the stack holds them.
+void SetParseHardLimits(int nesting, int chained);
 
 // Node helpers for the tree walker and its tests.
 inline int NodeRule(const ParseTreeNode& node) { return static_cast<int>(node.value.id().to_long()); }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -19,41 +20,57 @@
 
 namespace NKelcomp {
 
-// Number of the parse under way; every new parse makes the memories of the
-// previous one stale.
-inline std::uint64_t& CurrentParseNumber() {
-  static std::uint64_t number = 0;
-  return number;
+// What copying `trees` costs in work, at `perNode` for each node and one for
+// each character of their texts; only their top nodes where `topsOnly`.
+template <typename Container>
+std::uint64_t TreeWork(const Container& trees, std::uint64_t perNode, bool topsOnly = false) {
+  std::uint64_t work = 0;
+  std::vector<const Container*> open{&trees};
+  while (!open.empty()) {
+    const Container* list = open.back();
+    open.pop_back();
+    for (const auto& node : *list) {
+      work += perNode + static_cast<std::uint64_t>(node.value.end() - node.value.begin());
+      if (!topsOnly && !node.children.empty()) open.push_back(&node.children);
+    }
+  }
+  return work;
 }
 
-// How many times, in this process, a remembered rule was parsed rather than
-// taken from its memory.
-inline std::uint64_t& RememberedRuleParseCount() {
-  static std::uint64_t count = 0;
-  return count;
+// The top nodes of `trees`, without their children.
+template <typename Container>
+Container TopsOf(const Container& trees) {
+  Container tops;
+  tops.reserve(trees.size());
+  for (const auto& tree : trees) tops.emplace_back(tree.value);
+  return tops;
 }
 
-// Parses like its subject. A failure is remembered at once with the position
-// it left the scanner at, so a repeated try fails the same way without
-// work. A success is remembered with its length, its end and its top nodes
-// without their children; its whole trees are kept only when the same place
-// is parsed a second time for them, so lines without repeated tries pay no
-// tree copies. A try made only to see whether a rule matches (Tried), and a
-// rule deeper than the bound of the nesting, whose trees no reading the line
-// keeps can hold, take the top nodes, which give the length, and no copy at
-// all. Each parse of the subject is a frame of the parse's depth count
-// (parse_depth.h) that adds `Nesting`; a success also remembers the counts
-// of its reading, which a repeated try hands on to the rule around it as the
-// first one did.
+// Parses like its subject. Most places are parsed once, so the first parse
+// of the rule at a place only marks the place; from the second on, the
+// result is remembered: a failure with the position it left the scanner at,
+// so a repeated try fails the same way without work, and a success with its
+// length, its end, its top nodes without their children and, where its
+// trees are used, a copy of them. A try made only to see whether a rule
+// matches (Tried), and a rule deeper than the bound of the nesting, whose
+// trees no reading the line keeps can hold, take the top nodes, which give
+// the length, and no copy at all; a try that wants the trees where none were
+// kept parses again and keeps them. Each parse of the subject is a frame of
+// the parse's depth count (parse_depth.h) that adds `Nesting`; a success also
+// remembers the counts of its reading, which a repeated try hands on to the
+// rule around it as the first one did. Every parse, every reuse and every
+// node copied counts in the work of the line, and what is kept in its memory
+// (parse_depth.h).
 //
 // What a rule does at a place depends on the levels open around it only
-// where the hard limit of the nesting refuses a level inside it: everything
-// else it reads (tokens, chains of operators) is its own. A result the limit
-// never cut is the grammar's, taken again at any level where the limit still
-// admits the deepest level it opened. A result the limit cut is the one answer
-// of the rule at that place for the rest of the parse, at whatever level the
-// line tries it again (SEntry::HoldsAt): each place is parsed at most twice,
-// once within the limit and once cut, however many levels it is reached at.
+// where the hard limit of the nesting admits or refuses a level inside it:
+// everything else it reads (tokens, chains of operators) is its own. A
+// result is taken again at any level where that limit decides each of those
+// levels as it did (SEntry::HoldsAt): where it still admits the deepest level
+// the result opened and, for a result the limit cut, still refuses the
+// shallowest level it refused. A place reached at many levels near the limit
+// is parsed again at each of them; the work budget of the line bounds what
+// that costs.
 template <typename ScannerT, typename SubjectT, ENesting Nesting>
 struct SMemoParser
     : boost::spirit::classic::unary<SubjectT,
@@ -62,112 +79,138 @@ struct SMemoParser
       boost::spirit::classic::unary<SubjectT, boost::spirit::classic::parser<SMemoParser<ScannerT, SubjectT, Nesting>>>;
   using Iterator = typename ScannerT::iterator_t;
   using Match = typename boost::spirit::classic::match_result<ScannerT, boost::spirit::classic::nil_t>::type;
+  using Trees = typename Match::container_t;
 
   explicit SMemoParser(const SubjectT& subject) : Base(subject) {}
 
   Match parse(const ScannerT& scan) const {
-    if (parseNumber_ != CurrentParseNumber()) {
-      // Clearing costs the number of buckets, which the longest line so far
-      // set; once a short line left them mostly empty (the lines of macro
-      // calls inside a long line), they are dropped instead.
-      if (entries_.bucket_count() > 1024 && entries_.bucket_count() > 8 * entries_.size())
-        decltype(entries_)().swap(entries_);
-      else
-        entries_.clear();
-      parseNumber_ = CurrentParseNumber();
-    }
     SParseDepth* depth = ActiveParseDepth();
+    if (parseNumber_ != ParseCount(EParseCount::kParses)) Forget(scan, depth);
     const int level = depth != nullptr ? depth->nesting : 0;
     const Iterator start = scan.first;
-    std::vector<SEntry>& tried = entries_[start];
-    SEntry* entry = nullptr;
-    for (SEntry& candidate : tried) {
-      if (depth != nullptr && !candidate.HoldsAt(level, depth->hardNesting)) continue;
-      // A result the limit never cut goes before the one it cut.
-      entry = &candidate;
-      if (entry->cut == SParseDepth::kNoCut) break;
-    }
-    if (entry == nullptr) {
-      SEntry fresh;
-      Match hit = ParseAndCount(scan, fresh, level);
-      fresh.matched = static_cast<bool>(hit);
-      fresh.length = hit.length();
-      fresh.end = scan.first;
-      if (hit) {
-        fresh.tops.reserve(hit.trees.size());
-        for (const auto& tree : hit.trees) fresh.tops.emplace_back(tree.value);
-        // Beyond the bound its trees go no further than the lengths; in a
-        // try only to see whether a rule matches they are dropped at the
-        // try's end anyway, and replacing them would only cost a copy.
-        if (depth != nullptr && depth->nesting > depth->maxNesting) hit.trees = fresh.tops;
-      }
-      // Nested parses may have added entries at this place.
-      entries_[start].push_back(std::move(fresh));
-      return hit;
-    }
+    // Most places are parsed once: the first parse at a place only marks
+    // it, and the second is remembered.
+    const bool again = Seen(start, depth);
+    SEntry* entry = again ? Find(start, level, depth) : nullptr;
+    if (entry == nullptr) return ParseFresh(scan, depth, level, again);
+    AddParseWork(kWorkPerRuleReuse);
     if (depth != nullptr) {
       if (entry->admitted != SParseDepth::kNoLevel)
         depth->deepestAdmitted = std::max(depth->deepestAdmitted, level + entry->admitted);
       if (entry->cut != SParseDepth::kNoCut) depth->shallowestCut = std::min(depth->shallowestCut, level + entry->cut);
     }
     if (!entry->matched) {
-      scan.first = entry->end;
+      scan.first = start + entry->end;
       return scan.no_match();
     }
     if (depth != nullptr && depth->TreesUnused()) {
       // Its trees are dropped: the top nodes give the length that the rules
       // around it compute from them. Beyond the bound this also keeps the
       // memory from holding a copy of each level's trees at every level.
-      scan.first = entry->end;
-      Match hit(static_cast<std::size_t>(entry->length));
-      hit.trees = entry->tops;
+      scan.first = start + entry->end;
+      Match hit(entry->length);
+      hit.trees.assign(tops_.begin() + entry->tops, tops_.begin() + entry->tops + entry->topCount);
+      AddParseWork(TreeWork(hit.trees, kWorkPerNodeCopied));
       ReportReading(*depth, entry->reading, start, scan.first);
       return hit;
     }
-    if (!entry->treesKept) {
-      // Element references may move while nested parses add entries.
-      const std::size_t index = static_cast<std::size_t>(entry - tried.data());
+    if (entry->kept == kNone) {
+      // The entry stays where it is while nested parses add others.
       SEntry again;
       Match hit = ParseAndCount(scan, again, level);
-      SEntry& kept = entries_[start][index];
-      kept.trees = hit.trees;
-      kept.treesKept = true;
+      entry->kept = Keep(hit.trees);
       return hit;
     }
-    scan.first = entry->end;
-    Match hit(static_cast<std::size_t>(entry->length));
-    hit.trees = entry->trees;
+    const SKept& kept = kept_[entry->kept];
+    AddParseWork(kept.work);
+    scan.first = start + entry->end;
+    Match hit(entry->length);
+    hit.trees = kept.trees;
     if (depth != nullptr) ReportReading(*depth, entry->reading, start, scan.first);
     return hit;
   }
 
  private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  // What is remembered of a parse, beside the place and the level it is
+  // remembered for: whether and how far it matched, where the hard limit
+  // decided, the counts of its reading, its top nodes (in tops_) and, once
+  // kept, its trees (in kept_).
   struct SEntry {
     bool matched = false;
-    bool treesKept = false;
     // Relative to the levels open where it was parsed: the deepest level it
     // admitted and the shallowest it refused for the hard limit.
     int admitted = SParseDepth::kNoLevel;
     int cut = SParseDepth::kNoCut;
     SReadingDepth reading;
-    std::ptrdiff_t length = 0;
-    Iterator end{};
-    typename Match::container_t trees;
-    typename Match::container_t tops;  // the top nodes, without children
+    std::uint32_t length = 0;
+    std::uint32_t end = 0;  // where it left the scanner, from the place
+    std::uint32_t tops = 0;
+    std::uint32_t topCount = 0;
+    std::uint32_t kept = kNone;
 
     // Whether the result stands for the rule parsed with `level` levels
-    // open: one the hard limit never cut wherever that limit admits every
-    // level it opened, one it cut everywhere.
+    // open: the hard limit still admits the deepest level it admitted, and
+    // still refuses the shallowest level it refused.
     bool HoldsAt(int level, int hardNesting) const {
-      if (cut != SParseDepth::kNoCut) return true;
-      return admitted == SParseDepth::kNoLevel || level + admitted <= hardNesting;
+      return (admitted == SParseDepth::kNoLevel || level + admitted <= hardNesting) &&
+             (cut == SParseDepth::kNoCut || level + cut > hardNesting);
     }
   };
+
+  // A copy of a result's trees, and what taking it again costs.
+  struct SKept {
+    Trees trees;
+    std::uint64_t work = 0;
+  };
+
+  // Parses a place for which nothing stands, and remembers the result if the
+  // rule was parsed there before (`again`).
+  Match ParseFresh(const ScannerT& scan, SParseDepth* depth, int level, bool again) const {
+    const Iterator start = scan.first;
+    if (!again) Mark(start, depth);
+    SEntry fresh;
+    Match hit = ParseAndCount(scan, fresh, level);
+    // Beyond the bound its trees go no further than the lengths; in a try
+    // only to see whether a rule matches they are dropped at the try's end
+    // anyway, and replacing them would only cost a copy.
+    const bool beyond = depth != nullptr && depth->nesting > depth->maxNesting;
+    if (hit && beyond) {
+      Trees tops = TopsOf(hit.trees);
+      AddParseWork(TreeWork(tops, kWorkPerNodeCopied));
+      std::swap(hit.trees, tops);
+    }
+    if (!again) return hit;
+    AddParseWork(kWorkPerResultKept, kMemoryPerResultKept);
+    fresh.matched = static_cast<bool>(hit);
+    fresh.length = static_cast<std::uint32_t>(hit.length());
+    fresh.end = static_cast<std::uint32_t>(scan.first - start);
+    if (hit) {
+      fresh.tops = static_cast<std::uint32_t>(tops_.size());
+      fresh.topCount = static_cast<std::uint32_t>(hit.trees.size());
+      for (const auto& tree : hit.trees) tops_.emplace_back(tree.value);
+      AddParseWork(TreeWork(hit.trees, kWorkPerNodeCopied, true), TreeWork(hit.trees, kMemoryPerNodeKept, true));
+      if (depth == nullptr || !depth->TreesUnused()) fresh.kept = Keep(hit.trees);
+    }
+    const int key = depth == nullptr || fresh.cut == SParseDepth::kNoCut ? kAnyLevel : level;
+    entries_.insert_or_assign(SKey{start, key}, fresh);
+    return hit;
+  }
+
+  // Keeps a copy of `trees`; its index in kept_.
+  std::uint32_t Keep(const Trees& trees) const {
+    const std::uint64_t work = TreeWork(trees, kWorkPerNodeCopied);
+    AddParseWork(work, TreeWork(trees, kMemoryPerNodeKept));
+    kept_.push_back(SKept{trees, work});
+    return static_cast<std::uint32_t>(kept_.size() - 1);
+  }
 
   // Parses the subject in a frame of its own, noting in `entry` where the
   // hard limit decided, relative to `level`.
   Match ParseAndCount(const ScannerT& scan, SEntry& entry, int level) const {
-    ++RememberedRuleParseCount();
+    ++ParseCount(EParseCount::kRememberedRuleParses);
+    AddParseWork(kWorkPerRuleParse);
     SParseDepth* depth = ActiveParseDepth();
     if (depth == nullptr) return this->subject().parse(scan);
     const int admitted = depth->deepestAdmitted;
@@ -193,7 +236,77 @@ struct SMemoParser
     return hit;
   }
 
-  mutable std::unordered_map<Iterator, std::vector<SEntry>> entries_;
+  // A result the hard limit never cut stands wherever that limit admits the
+  // deepest level it opened, and is remembered for any level (kAnyLevel); a
+  // result it cut is remembered for the level it was parsed at. A place
+  // holds at most one of the first kind: parsed where the limit decides
+  // nothing, a rule reads the same at every level.
+  static constexpr int kAnyLevel = -1;
+  struct SKey {
+    Iterator place;
+    int level;
+    bool operator==(const SKey& other) const { return place == other.place && level == other.level; }
+  };
+  struct SKeyHash {
+    std::size_t operator()(const SKey& key) const noexcept {
+      return std::hash<Iterator>()(key.place) ^ (static_cast<std::size_t>(key.level) * 0x9e3779b97f4a7c15u);
+    }
+  };
+
+  // Drops the results and marks of the previous parse. Clearing costs the
+  // number of buckets, which the longest line so far set; once a short line
+  // left them mostly empty (the lines of macro calls inside a long line),
+  // they are dropped instead, and so are the other stores.
+  void Forget(const ScannerT& scan, const SParseDepth* depth) const {
+    const std::size_t places = depth != nullptr ? static_cast<std::size_t>(&*scan.last - depth->line) + 1 : 0;
+    if (entries_.bucket_count() > 1024 && entries_.bucket_count() > 8 * entries_.size()) {
+      decltype(entries_)().swap(entries_);
+      Trees().swap(tops_);
+      decltype(kept_)().swap(kept_);
+      decltype(seen_)().swap(seen_);
+    }
+    entries_.clear();
+    tops_.clear();
+    kept_.clear();
+    seen_.assign(places / 64 + 1, 0);
+    parseNumber_ = ParseCount(EParseCount::kParses);
+  }
+
+  // Whether the rule was parsed at `place` before in this parse (always,
+  // for a place the marks do not cover).
+  bool Seen(Iterator place, const SParseDepth* depth) const {
+    const std::size_t at = MarkAt(place, depth);
+    return at == kNoMark || (seen_[at / 64] & (std::uint64_t{1} << (at % 64))) != 0;
+  }
+
+  void Mark(Iterator place, const SParseDepth* depth) const {
+    const std::size_t at = MarkAt(place, depth);
+    if (at != kNoMark) seen_[at / 64] |= std::uint64_t{1} << (at % 64);
+  }
+
+  // The bit of `place` in seen_, or kNoMark.
+  static constexpr std::size_t kNoMark = SIZE_MAX;
+  std::size_t MarkAt(Iterator place, const SParseDepth* depth) const {
+    if (depth == nullptr || &*place < depth->line) return kNoMark;
+    const std::size_t at = static_cast<std::size_t>(&*place - depth->line);
+    return at / 64 < seen_.size() ? at : kNoMark;
+  }
+
+  // The result that stands for the rule at `place` with `level` levels open,
+  // or null.
+  SEntry* Find(Iterator place, int level, const SParseDepth* depth) const {
+    AddParseWork(kWorkPerLookup);
+    auto it = entries_.find(SKey{place, kAnyLevel});
+    if (it != entries_.end() && (depth == nullptr || it->second.HoldsAt(level, depth->hardNesting))) return &it->second;
+    if (depth == nullptr) return nullptr;
+    it = entries_.find(SKey{place, level});
+    return it != entries_.end() ? &it->second : nullptr;
+  }
+
+  mutable std::unordered_map<SKey, SEntry, SKeyHash> entries_;
+  mutable Trees tops_;                       // the top nodes of every result, without children
+  mutable std::vector<SKept> kept_;
+  mutable std::vector<std::uint64_t> seen_;  // a bit for each place of the line
   mutable std::uint64_t parseNumber_ = 0;
 };
 

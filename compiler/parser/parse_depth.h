@@ -16,10 +16,19 @@
 // The counts are kept in frames: each remembered rule (memo_parser.h), each
 // chain of operators, each operator with its operand and each attempt of a
 // bracket or a call has one, so that a failed attempt's counts go with it.
+//
+// Beside them the parse counts its work, everything it does, read or
+// abandoned, and ends at once where the work passes the line's budget
+// (grammar.h). What is counted, and at what weight, is listed below: the
+// steps whose number is not bounded by a constant per step counted (a
+// character read, a node copied), and the steps around them, so that the
+// time and the memory of a parse are bounded by its work.
 #pragma once
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace NKelcomp {
@@ -47,6 +56,39 @@ struct SParseFrame {
 
   SReadingDepth Reading() const { return {level + nesting, links + below}; }
 };
+
+// What the steps of a parse count in the work of its line (grammar.h), in
+// units of a character read: each character a scanner steps over or a blank
+// skip passes counts one, and the other steps what they take in time against
+// it.
+constexpr std::uint64_t kWorkPerRuleEntered = 4;   // a rule of the grammar entered
+constexpr std::uint64_t kWorkPerEmptyMatch = 1;    // an empty match made
+constexpr std::uint64_t kWorkPerNode = 8;          // a tree node made
+constexpr std::uint64_t kWorkPerNodeCopied = 24;   // a tree node copied into or out of the packrat memory
+constexpr std::uint64_t kWorkPerRuleParse = 32;    // a remembered rule parsed
+constexpr std::uint64_t kWorkPerLookup = 24;       // the packrat memory searched for a result
+constexpr std::uint64_t kWorkPerRuleReuse = 8;     // a remembered result taken again
+constexpr std::uint64_t kWorkPerResultKept = 16;   // a result put into the packrat memory
+// What the packrat memory keeps until the parse is done counts in the memory
+// of the line (grammar.h), in bytes: a result, and each node of the trees it
+// keeps (and each character of their texts).
+constexpr std::uint64_t kMemoryPerResultKept = 80;
+constexpr std::uint64_t kMemoryPerNodeKept = 80;
+
+// What the statement parses of this process have done, counted as they go:
+enum class EParseCount {
+  kParses,               // parses begun; a new one makes the memories of the last stale
+  kRememberedRuleParses, // remembered rules parsed rather than taken from their memory
+  kCharactersStepped,    // characters the scanners stepped over (SCountingIteration),
+                         // matched or not: a parse counts those in its work
+  kRulesEntered,         // rules of the grammar entered (SCountedRule, grammar.cpp)
+  kKinds
+};
+
+inline std::uint64_t& ParseCount(EParseCount count) {
+  static std::uint64_t counts[static_cast<int>(EParseCount::kKinds)] = {};
+  return counts[static_cast<int>(count)];
+}
 
 struct SParseDepth {
   const char* line = nullptr;
@@ -76,13 +118,37 @@ struct SParseDepth {
   const char* lastEndif = nullptr;
   // Per place of the line, once asked for (grammar.cpp): where the run of
   // names of an assignment's left side that begins there ends (-1: not yet
-  // asked), and the characters of its names.
+  // asked), and the characters of its names. Made only for a line where a
+  // run holds two names or more.
   struct SNameRun {
     int end = -1;
     int characters = 0;
   };
   std::vector<SNameRun> nameRuns;
+  // The runs of two names or more that a tree holds as one node until the
+  // parse is done (grammar.cpp): where each begins and ends.
+  std::vector<std::pair<const char*, const char*>> namesHeld;
   std::vector<SParseFrame> frames;
+  // The work of the parse (grammar.h): units counted step by step (the
+  // characters and rules the scanners step over are counted apart) and the
+  // most the line may take, its memory and the most the line may keep,
+  // whether it passed one of them, and the furthest place a token of any
+  // attempt reached.
+  std::uint64_t work = 0;
+  std::uint64_t steppedBefore = ParseCount(EParseCount::kCharactersStepped);
+  std::uint64_t enteredBefore = ParseCount(EParseCount::kRulesEntered);
+  std::uint64_t workLimit = UINT64_MAX;
+  std::uint64_t memory = 0;  // what the packrat memory keeps (kMemoryPer...)
+  std::uint64_t memoryLimit = UINT64_MAX;
+  bool workSpent = false;    // the work or the memory passed its limit
+  const char* furthest = nullptr;
+
+  // The work so far, with the characters its scanners stepped over and the
+  // rules they entered.
+  std::uint64_t Work() const {
+    return work + (ParseCount(EParseCount::kCharactersStepped) - steppedBefore) +
+           kWorkPerRuleEntered * (ParseCount(EParseCount::kRulesEntered) - enteredBefore);
+  }
 
   void Overrun(const char* at) {
     if (overrun == nullptr) overrun = at;
@@ -99,6 +165,23 @@ struct SParseDepth {
 inline SParseDepth*& ActiveParseDepth() {
   static SParseDepth* active = nullptr;
   return active;
+}
+
+// Thrown inside a parse whose work passes the line's budget: the parse ends
+// at once, and the line is refused (grammar.cpp).
+struct SParseWorkSpent {};
+
+// Adds `units` to the work, and `bytes` to the memory, of the parse under
+// way; past either budget the parse ends (SParseWorkSpent).
+inline void AddParseWork(std::uint64_t units, std::uint64_t bytes = 0) {
+  SParseDepth* depth = ActiveParseDepth();
+  if (depth == nullptr) return;
+  depth->work += units;
+  depth->memory += bytes;
+  if (depth->Work() > depth->workLimit || depth->memory > depth->memoryLimit) {
+    depth->workSpent = true;
+    throw SParseWorkSpent();
+  }
 }
 
 // Whether `c` can stand in a name after its first letter: an ASCII letter,

@@ -16,6 +16,8 @@
 
 #include <boost/spirit/include/classic_ast.hpp>
 
+#include "parser/parse_depth.h"
+
 namespace NKelcomp {
 
 namespace tree_policy_detail {
@@ -82,10 +84,16 @@ struct SAstMatchPolicy : tree_policy_detail::MatchPolicyBase<IteratorT, NodeFact
   SAstMatchPolicy(const PolicyT& policies) : Base(policies) {}  // NOLINT: Spirit converts policies implicitly
 
   // A new match holds just its node, where the AST policy's match
-  // constructor makes room for ten.
+  // constructor makes room for ten. Its characters and its node count in the
+  // work of the parse (parse_depth.h).
   template <typename AttrT, typename Iterator1T, typename Iterator2T>
   static boost::spirit::classic::tree_match<IteratorT, NodeFactoryT, AttrT> create_match(
       std::size_t length, const AttrT& value, const Iterator1T& first, const Iterator2T& last) {
+    if (SParseDepth* depth = ActiveParseDepth()) {
+      const char* end = last;
+      if (depth->furthest < end) depth->furthest = end;
+      AddParseWork(kWorkPerNode);
+    }
     typename boost::spirit::classic::tree_match<IteratorT, NodeFactoryT, AttrT>::container_t trees;
     trees.emplace_back(TreePolicy::create_node(length, first, last, true));
     return boost::spirit::classic::tree_match<IteratorT, NodeFactoryT, AttrT>(length, value, trees);
@@ -96,7 +104,10 @@ struct SAstMatchPolicy : tree_policy_detail::MatchPolicyBase<IteratorT, NodeFact
   // makes the same empty node of its own. The optional parts and the
   // repetitions the grammar tries at every token match empty most of the
   // time, and each would make and drop a node.
-  static const typename Base::match_t empty_match() { return typename Base::match_t(0); }
+  static const typename Base::match_t empty_match() {
+    AddParseWork(kWorkPerEmptyMatch);
+    return typename Base::match_t(0);
+  }
 };
 
 // inner_node_d with a match length that never drops the match. The
@@ -122,13 +133,25 @@ struct SInnerNodeOp {
 
 const boost::spirit::classic::node_parser_gen<SInnerNodeOp> kInnerNode{};
 
+// Spirit's iteration over the characters, counting each character a
+// scanner steps over (EParseCount::kCharactersStepped): every character a
+// token reads, whether the token matches or not, and inside a leaf, where
+// the trees are not built, too.
+struct SCountingIteration : boost::spirit::classic::iteration_policy {
+  template <typename ScannerT>
+  void advance(const ScannerT& scan) const {
+    ++scan.first;
+    ++ParseCount(EParseCount::kCharactersStepped);
+  }
+};
+
 // The AST parse of [first, last) with `skip` between tokens, built with the
 // policies above. Same result as the AST parse with the same arguments.
 template <typename NodeFactoryT, typename ParserT, typename SkipT>
 boost::spirit::classic::tree_parse_info<const char*, NodeFactoryT> AstParse(
     const char* first, const char* last, const boost::spirit::classic::parser<ParserT>& parser, const SkipT& skip) {
   namespace sp = boost::spirit::classic;
-  using IterationPolicy = sp::skip_parser_iteration_policy<SkipT>;
+  using IterationPolicy = sp::skip_parser_iteration_policy<SkipT, SCountingIteration>;
   using Policies = sp::scanner_policies<IterationPolicy, SAstMatchPolicy<const char*, NodeFactoryT>>;
   IterationPolicy iterationPolicy(skip);
   Policies policies(iterationPolicy);
