@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -235,17 +236,17 @@ std::string Repeated(const std::string& piece, int times) {
 
 }  // namespace
 
-// The parser's work per character of a line is small and stays the same when
-// the line nests four times as deep: lines whose attempts reach the hard
-// limit of the nesting at many levels, and those where an if form may begin
-// at every level, are read in time linear in their length (the bounds refuse
-// most of them; what counts is how much the parser did before it answered).
-TEST(Grammar, WorkGrowsWithTheLengthNotWithTheDepth) {
-  struct SKind {
-    const char* what;
-    std::string (*line)(int levels);
-  };
-  const SKind kinds[] = {
+namespace {
+
+struct SDeepKind {
+  const char* what;
+  std::string (*line)(int levels);
+};
+
+// Lines whose attempts reach the hard limit of the nesting at many levels,
+// and lines where an if form may begin at every level, `levels` deep.
+std::vector<SDeepKind> DeepKinds() {
+  return {
       {"else chain", [](int n) { return Repeated("if b == 1 then a = 1 else ", n) + "a = 1"; }},
       {"else chain with endif", [](int n) { return Repeated("if b == 1 then a = 1 else ", n) + "a = 1 endif"; }},
       {"else chain with )", [](int n) { return Repeated("if b == 1 then a = 1 else ", n) + "a = 1)"; }},
@@ -266,6 +267,7 @@ TEST(Grammar, WorkGrowsWithTheLengthNotWithTheDepth) {
       // A run of names holds a statement's start after each THEN.
       {"IF a THEN without =", [](int n) { return Repeated("IF a THEN ", n) + "1 ELSE b ENDIF"; }},
       {"IF a THEN and one =", [](int n) { return Repeated("IF a THEN ", n) + "b = 1 ELSE b = 2 ENDIF"; }},
+      {"IF a THEN and one assignment of names", [](int n) { return Repeated("IF a THEN ", n) + "b = (ENDIF)"; }},
       {"If forms and one endif",
        [](int n) { return Repeated("IF a == 1 then If a then ", n) + "b = 1 else b = 2 endif"; }},
       {"brackets of iffy and 20 operands",
@@ -274,8 +276,31 @@ TEST(Grammar, WorkGrowsWithTheLengthNotWithTheDepth) {
          const std::string name = Repeated("if", n) + "f";
          return "c = " + name + "(" + name + "(b))";
        }},
+      // Units that each open 300 levels, joined by ";": each unit is reached
+      // at other levels.
+      {"units of IF a THEN joined by ;", [](int n) {
+         const std::string unit = Repeated("IF a THEN ", 300) + "b = 1" + Repeated(" ENDIF", 150);
+         return Repeated(unit + "; ", n / 100) + unit;
+       }},
   };
-  for (const SKind& kind : kinds) {
+}
+
+// How a line parses: whole, or where it stops.
+std::string Answer(const std::string& line) {
+  const ParseResult r = ParseStatementLine(line);
+  return r.full ? "full" : "stop@" + std::to_string(r.stop - line.c_str());
+}
+
+}  // namespace
+
+// The parser's work per character of a line is small and stays the same when
+// the line nests four times as deep: lines whose attempts reach the hard
+// limit of the nesting at many levels, and those where an if form may begin
+// at every level, are read in time linear in their length (the bounds refuse
+// most of them, and the work budget those that would need more; what counts
+// is how much the parser did before it answered).
+TEST(Grammar, WorkGrowsWithTheLengthNotWithTheDepth) {
+  for (const SDeepKind& kind : DeepKinds()) {
     // Rules parsed per character, at 250 and 1,000 levels.
     double perCharacter[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
@@ -287,4 +312,30 @@ TEST(Grammar, WorkGrowsWithTheLengthNotWithTheDepth) {
     EXPECT_LE(perCharacter[1], 2 * perCharacter[0] + 1) << kind.what;
     EXPECT_LE(std::max(perCharacter[0], perCharacter[1]), 8.0) << kind.what;
   }
+}
+
+// What a line reads does not depend on the hard limit of the nesting: with
+// the limits three times as high, every deep line answers as before, except
+// where an attempt deeper than the limit would have matched: "x = 5 //* c */"
+// before 1,200 brackets tries a division by 1,200 brackets, which the limit
+// cuts, so the line is "x = 5" and a line comment; with the higher limit the
+// division matches, and the line is refused for its depth.
+TEST(Grammar, AnswersDoNotDependOnTheHardLimits) {
+  std::vector<std::string> lines;
+  for (const SDeepKind& kind : DeepKinds()) {
+    for (const int levels : {250, 1000}) lines.push_back(kind.line(levels));
+  }
+  for (const int ifs : {999, 1000, 1500}) {
+    const std::string line = Repeated("IF a THEN ", ifs) + "b = (ENDIF)";
+    lines.push_back(line);
+    lines.push_back(Nested("if a then ", line, " endif", 50));
+  }
+  std::vector<std::string> answers;
+  for (const std::string& line : lines) answers.push_back(Answer(line));
+  const std::string division = "x = 5 //* c */ " + Nested("(", "1", ")", 1200);
+  EXPECT_EQ(Answer(division), "full");
+  SetParseHardLimits(3 * kParseNestingLimit, 3 * kParseChainLimit);
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(Answer(lines[i]), answers[i]) << lines[i].substr(0, 60);
+  EXPECT_EQ(Answer(division), "stop@" + std::to_string(15 + kMaxStatementNesting));
+  SetParseHardLimits(0, 0);
 }

@@ -235,6 +235,38 @@ TEST(StatementDepth, AttemptsAtTheHardLimitAnswerAsTheGrammar) {
   });
 }
 
+// The answer of a line does not depend on how deep the parser may try a
+// reading: each IF of `IF a THEN ... b = (ENDIF)` could begin an if
+// statement inside the one before, which the parser tries to beyond its hard
+// limit, yet the grammar reads one flat assignment of several names (5), and
+// inside 50 ifs an if without its endif (51), for every length of the run.
+TEST(StatementDepth, TheHardLimitDecidesNoAnswer) {
+  std::vector<SLineCase> cases;
+  for (const int ifs : {900, 999, 1000, 1001, 1500, 10000}) {
+    const std::string line = Repeat("IF a THEN ", ifs) + "b = (ENDIF)";
+    cases.push_back({"IF a THEN before b = (ENDIF)", line, 5});
+    cases.push_back({"the same inside 50 ifs", Nested("if a then ", line, " endif", 50), 51});
+  }
+  RunLineCases(cases);
+}
+
+// Lines that open many levels at many places: the parser's work on them
+// grows with their length, and each keeps its answer. R units of 300 IF a
+// THEN around b = 1 and 150 ENDIF, joined by ";", are refused where the
+// first unit opens its 201st level.
+TEST(StatementDepth, LinesOfManyOpenLevelsKeepTheirAnswers) {
+  const std::string unit = Repeat("IF a THEN ", 300) + "b = 1" + Repeat(" ENDIF", 150);
+  const auto units = [&unit](int count) {
+    std::string line = unit;
+    for (int i = 1; i < count; ++i) line += "; " + unit;
+    return line;
+  };
+  RunLineCases({
+      {"10 units", units(10), 4, 2000},
+      {"40 units", units(40), 4, 2000},
+  });
+}
+
 // An empty call is a level as a call with arguments is: 200 brackets and
 // calls hold an empty call inside them, 201 do not, refused at its "(".
 TEST(StatementDepth, AnEmptyCallIsALevel) {
@@ -331,8 +363,9 @@ TEST(StatementDepth, MacroLinesKeepTheBoundsDeepInTheWalk) {
 // ---------------------------------------------------------------------------
 // Property: random lines that the grammar accepts, mixing every literal form
 // and comments with deep nesting and long chains. Each parses whole exactly
-// when its nesting and its chained operators are within the bounds, and
-// compiles to a status below 100 without a crash.
+// when its nesting and its chained operators are within the bounds, within a
+// quarter of its work budget, and compiles to a status below 100 without a
+// crash.
 
 // A generated piece of a line, with what the parser counts for it.
 struct SPiece {
@@ -613,9 +646,15 @@ TEST(StatementDepth, GeneratedLinesParseWithinTheBoundsAndNeverCrash) {
   for (int i = 0; i < 250; ++i) {
     const SPiece line = maker.Line();
     const bool within = line.nesting <= kMaxStatementNesting && line.chained <= kMaxStatementOperators;
+    const std::uint64_t before = ParseWorkDone();
     const ParseResult parsed = ParseStatementLine(line.text);
+    const std::uint64_t work = ParseWorkDone() - before;
     ASSERT_EQ(parsed.full, within) << "nesting " << line.nesting << ", chained " << line.chained << ": "
                                    << line.text.substr(0, 2000);
+    // A line within the bounds takes well less work than its budget.
+    if (within) {
+      EXPECT_LE(work, (kParseWorkPerCharacter * line.text.size() + kParseWorkPerLine) / 4) << line.text.substr(0, 2000);
+    }
     if (!within) {
       ++refused;
       EXPECT_EQ(parsed.length, 0u) << line.text.substr(0, 2000);
