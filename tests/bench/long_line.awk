@@ -15,10 +15,13 @@
 # then " then"), ifstatement (n times "IF (" before "a then b = 1 endif"),
 # ifsumsthen (n times "If(1) + If(", then " then"), namesthen (n times
 # "IF a THEN ", then "b = 1 ELSE b = 2 ENDIF": one run of names),
-# namesnoequals (the same, then "1 ELSE b ENDIF"), ifnames (n calls of
+# namesnoequals (the same, then "1 ELSE b ENDIF"), namesparen (the same,
+# then "b = (ENDIF)": one assignment of many names), ifnames (n calls of
 # a macro named iff), ifbrackets (n brackets each holding iffy and n
 # operands), ifmacro (two nested calls of a macro named with n times "if"
-# and an "f").
+# and an "f"), units (n units of 300 times "IF a THEN ", "b = 1" and 150
+# times " ENDIF", joined by "; "), blankline ("x = 1", n blanks and "+",
+# without the macro library).
 function repeat(s, k,    r) { r = ""; while (k > 0) { if (k % 2) r = r s; s = s s; k = int(k / 2) } return r }
 # k copies of item, joined by sep.
 function join(item, sep, k) { return k == 0 ? "" : item repeat(sep item, k - 1) }
@@ -46,9 +49,15 @@ BEGIN {
   else if (kind == "ifsumsthen") line = "c = " repeat("If(1) + If(", n) " then"
   else if (kind == "namesthen") line = repeat("IF a THEN ", n) "b = 1 ELSE b = 2 ENDIF"
   else if (kind == "namesnoequals") line = repeat("IF a THEN ", n) "1 ELSE b ENDIF"
+  else if (kind == "namesparen") line = repeat("IF a THEN ", n) "b = (ENDIF)"
+  else if (kind == "units") line = join(repeat("IF a THEN ", 300) "b = 1" repeat(" ENDIF", 150), "; ", n)
+  else if (kind == "blankline") line = "x = 1" repeat(" ", n) "+"
   else if (kind == "ifnames") line = "c = " repeat("iff(", n) "a" repeat(")", n)
   else if (kind == "ifbrackets") line = "c = " repeat("(iffy + " repeat("a + ", n - 1), n) "a" repeat(")", n)
   else if (kind == "ifmacro") line = "c = " longif "(" longif "(b))"
   else { print "long_line.awk: unknown kind " kind > "/dev/stderr"; exit 2 }
-  printf "[MacroLibs]\n%s\n[Kelbox]\nb = 1\na = 0\niffy = 2\n%s\n[Output]\nprog.txt\n", lib, line > cfg
+  # The plain long line goes without the macro library, whose loading reads
+  # the configuration again.
+  libs = kind == "blankline" ? "" : "[MacroLibs]\n" lib "\n"
+  printf "%s[Kelbox]\nb = 1\na = 0\niffy = 2\n%s\n[Output]\nprog.txt\n", libs, line > cfg
 }
