@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -188,7 +187,7 @@ void PunchHoles(int fd, const SHoles& holes) {
 
 void StartCollecting(SCollectedBlocks& blocks) {
   std::memset(&blocks, 0, sizeof blocks);
-  std::signal(SIGXFSZ, SIG_IGN);
+  CatchFileSizeSignal();
   const char* folder = std::getenv("TMPDIR");
   if (folder == nullptr || *folder == '\0') folder = "/tmp";
   blocks.file = OpenUnnamedFile(folder);

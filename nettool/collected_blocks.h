@@ -16,9 +16,9 @@ struct SCollectedBlocks {
 };
 
 // Starts collecting in an unnamed file in the folder TMPDIR names, else in
-// /tmp; where none can be made there, in memory. It always starts. SIGXFSZ
-// is ignored from then on, so that the file-size limit fails a write as a
-// full disk does instead of ending the process.
+// /tmp; where none can be made there, in memory. It always starts. From then
+// on the file-size limit fails a write as a full disk does instead of ending
+// the process (CatchFileSizeSignal).
 void StartCollecting(SCollectedBlocks& blocks);
 
 // Appends one block. A temporary file that cannot take it (its file system is
