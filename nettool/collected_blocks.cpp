@@ -5,6 +5,7 @@
 #include "kelnet.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,12 +159,12 @@ bool FindHoles(int fd, off_t oldLength, off_t keep, off_t block, SHoles& holes) 
   return true;
 }
 
-// Writes zeros into the holes up to the old end, which changes no byte of
-// the content but takes the blocks that the new content will need there.
-bool FillHoles(int fd, const SHoles& holes, off_t oldLength) {
+// Writes zeros into the holes up to keep, which changes no byte of the
+// content but takes the blocks that the new content will need there.
+bool FillHoles(int fd, const SHoles& holes, off_t keep) {
   static const uint8_t zeros[65536] = {};
   for (size_t i = 0; i < holes.count; ++i) {
-    const off_t end = std::min(holes.spans[i][1], oldLength);
+    const off_t end = std::min(holes.spans[i][1], keep);
     for (off_t at = holes.spans[i][0]; at < end;) {
       const size_t length = size_t(std::min(off_t(sizeof zeros), end - at));
       if (!WriteAllAt(fd, zeros, length, at)) return false;
@@ -181,6 +182,14 @@ void PunchHoles(int fd, const SHoles& holes) {
     while (::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, start, length) != 0 && errno == EINTR) {
     }
   }
+}
+
+// Whether the file-size limit lets a file grow to length bytes. A write that
+// ends beyond the limit fails wherever it begins, also over old bytes.
+bool WithinFileSizeLimit(off_t length) {
+  struct rlimit limit;
+  return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+         rlim_t(length) <= limit.rlim_cur;
 }
 
 }  // namespace
@@ -214,18 +223,21 @@ void ReleaseCollected(SCollectedBlocks& blocks) {
   blocks.file = -1;
 }
 
-// Everything that needs new space comes first, while the old content is
-// untouched: with a reservation it is made for the whole new length; without
+// Everything that could fail comes first, while the old content is
+// untouched. A file-size limit below the new length ends it at once. Then
+// the space: with a reservation it is made for the whole new length; without
 // one the holes of the old part are filled with zeros and the part beyond
 // the old end (when the file grows) is written, both flushed, so that a full
 // disk is found now. A failure there makes the old holes holes again and
 // cuts the file back to its old length, which gives back what was taken.
-// Only then is the old part overwritten, which needs no new space.
+// Only then is the old part overwritten, which needs no new space, and no
+// write reaches beyond the new length.
 EPlaceResult PutCollectedInPlace(const SCollectedBlocks& blocks, int target) {
   struct stat status;
   if (::fstat(target, &status) != 0) return eNoRoom;
   const off_t oldLength = status.st_size;
   const off_t newLength = off_t(blocks.length);
+  if (!WithinFileSizeLimit(newLength)) return eNoRoom;
   const off_t keep = std::min(oldLength, newLength);
   const off_t block = status.st_blksize > 0 ? off_t(status.st_blksize) : 4096;
   SHoles holes = {};
@@ -235,7 +247,7 @@ EPlaceResult PutCollectedInPlace(const SCollectedBlocks& blocks, int target) {
   }
   const EReservation reservation = ReserveSpace(target, newLength);
   bool ready = reservation != eNoSpace;
-  if (ready && reservation == eCannotReserve) ready = FillHoles(target, holes, oldLength);
+  if (ready && reservation == eCannotReserve) ready = FillHoles(target, holes, keep);
   if (ready && newLength > oldLength) ready = CopyToTarget(blocks, target, oldLength, newLength);
   if (ready && reservation == eCannotReserve && (holes.count > 0 || newLength > oldLength)) {
     ready = ::fdatasync(target) == 0;
