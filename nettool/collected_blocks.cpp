@@ -118,9 +118,11 @@ void CutBack(int fd, off_t length) {
 
 off_t RoundUp(off_t value, off_t unit) { return (value + unit - 1) / unit * unit; }
 
-// The holes of the old content, each from its first byte to the end of its
-// last whole block, so that punching them again gives back exactly the
-// blocks that filling them took.
+// The holes of the old content, each whole: from its first byte up to the
+// data after it, or to the end of the file's last block. Punching them again
+// gives back what filling or reserving took in them, also the blocks that
+// the file system took to keep track of them (indirect blocks), which
+// punching only the filled part of a hole can leave.
 struct SHoles {
   off_t (*spans)[2];  // start and end of each hole
   size_t count;
@@ -142,10 +144,10 @@ bool AddHole(SHoles& holes, off_t start, off_t end) {
 }
 
 // Lists the holes that begin before keep, the length of the old content the
-// new one overwrites, cut at the block that holds keep's last byte. A file
-// system without SEEK_HOLE shows none. False when memory runs out.
+// new one overwrites. A file system without SEEK_HOLE shows none. False when
+// memory runs out.
 bool FindHoles(int fd, off_t oldLength, off_t keep, off_t block, SHoles& holes) {
-  const off_t limit = RoundUp(keep, block);
+  holes.count = 0;
   off_t at = 0;
   while (at < keep) {
     const off_t hole = ::lseek(fd, at, SEEK_HOLE);
@@ -153,7 +155,7 @@ bool FindHoles(int fd, off_t oldLength, off_t keep, off_t block, SHoles& holes) 
     off_t data = ::lseek(fd, hole, SEEK_DATA);
     if (data < 0) data = RoundUp(oldLength, block);  // a hole up to the end
     if (data <= hole) break;
-    if (!AddHole(holes, hole, std::min(data, limit))) return false;
+    if (!AddHole(holes, hole, data)) return false;
     at = data;
   }
   return true;
@@ -182,6 +184,18 @@ void PunchHoles(int fd, const SHoles& holes) {
     while (::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, start, length) != 0 && errno == EINTR) {
     }
   }
+}
+
+// Data not yet written back can look like a hole to SEEK_HOLE (ext4 files
+// without extents), and filling or punching such a "hole" would lose it:
+// where any hole shows, the file is flushed and its holes listed again,
+// which then are holes. eNoMemory, eNoRoom when the flush fails, else
+// ePlaced.
+EPlaceResult FindTrueHoles(int fd, off_t oldLength, off_t keep, off_t block, SHoles& holes) {
+  if (!FindHoles(fd, oldLength, keep, block, holes)) return eNoMemory;
+  if (holes.count == 0) return ePlaced;
+  if (::fdatasync(fd) != 0) return eNoRoom;
+  return FindHoles(fd, oldLength, keep, block, holes) ? ePlaced : eNoMemory;
 }
 
 // Whether the file-size limit lets a file grow to length bytes. A write that
@@ -241,9 +255,10 @@ EPlaceResult PutCollectedInPlace(const SCollectedBlocks& blocks, int target) {
   const off_t keep = std::min(oldLength, newLength);
   const off_t block = status.st_blksize > 0 ? off_t(status.st_blksize) : 4096;
   SHoles holes = {};
-  if (!FindHoles(target, oldLength, keep, block, holes)) {
+  const EPlaceResult listed = FindTrueHoles(target, oldLength, keep, block, holes);
+  if (listed != ePlaced) {
     std::free(holes.spans);
-    return eNoMemory;
+    return listed;
   }
   const EReservation reservation = ReserveSpace(target, newLength);
   bool ready = reservation != eNoSpace;

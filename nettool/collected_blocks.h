@@ -37,9 +37,10 @@ enum EPlaceResult {
 
 // Writes the collected content into target in place (its owner, permissions
 // and hard links stay) and cuts it to that length. Unless it returns ePlaced,
-// the old content and the free space are as before, provided the file
-// system overwrites in place and can punch holes where the old file had
-// them. The caller holds the signals meanwhile (HoldSignals).
+// the old content is as before, and so is the free space, but for blocks the
+// file system keeps for its own bookkeeping, provided the file system
+// overwrites in place and can punch holes where the old file had them. The
+// caller holds the signals meanwhile (HoldSignals).
 EPlaceResult PutCollectedInPlace(const SCollectedBlocks& blocks, int target);
 
 }  // namespace NKelnet

@@ -385,7 +385,9 @@ void ExpectOutcomeOverOldFile(const OldFileOnSmallDisk& disk, const TempDir& dir
 // also keeping what a failed reservation took), that cannot (ext2, ext3, ext4
 // without extents, tmpfs refusing the reservation) or that keep what a failed
 // one took (tmpfs). A new content that does not fit leaves the old one and
-// the free space, also after a remount; one that fits replaces it.
+// the free space, also after a remount; one that fits replaces it. An old
+// file that is one hole, with room for part of the new content: the blocks
+// that keep track of the filled part (indirect blocks) are given back too.
 TEST(UserFileReadDisk, OldFileWithHoles) {
   struct Case {
     const char* label;
@@ -394,22 +396,26 @@ TEST(UserFileReadDisk, OldFileWithHoles) {
     size_t newSize;
     int roomKiB;  // free after the old file and a filler; 0: no filler
     bool fits;
+    bool dataAtEnds;  // else the old file is one hole
   } cases[] = {
-    {"tmpfs, no reservation", "", "unsupported", 800000, 100, false},
-    {"tmpfs, no reservation, longer", "", "unsupported", 1050000, 100, false},
-    {"tmpfs, reservation failed part way", "", "partial", 800000, 100, false},
-    {"tmpfs, no reservation, room enough", "", "unsupported", 800000, 0, true},
-    {"ext4", "mkfs.ext4 -b 1024", "", 800000, 100, false},
-    {"ext4 without extents", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 800000, 100, false},
-    {"ext4 without extents, longer", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 1050000, 100, false},
-    {"ext3", "mkfs.ext3 -b 1024", "", 800000, 100, false},
-    {"ext2", "mkfs.ext2 -b 1024", "", 1050000, 100, false},
-    {"ext2, room enough", "mkfs.ext2 -b 1024", "", 800000, 0, true},
-    {"ext4 without extents, room enough, longer", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 1200000, 0, true},
+    {"tmpfs, no reservation", "", "unsupported", 800000, 100, false, true},
+    {"tmpfs, no reservation, longer", "", "unsupported", 1050000, 100, false, true},
+    {"tmpfs, reservation failed part way", "", "partial", 800000, 100, false, true},
+    {"tmpfs, no reservation, room enough", "", "unsupported", 800000, 0, true, true},
+    {"ext4", "mkfs.ext4 -b 1024", "", 800000, 100, false, true},
+    {"ext4 without extents", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 800000, 100, false, true},
+    {"ext4 without extents, longer", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 1050000, 100, false, true},
+    {"ext3", "mkfs.ext3 -b 1024", "", 800000, 100, false, true},
+    {"ext2", "mkfs.ext2 -b 1024", "", 1050000, 100, false, true},
+    {"ext2, room enough", "mkfs.ext2 -b 1024", "", 800000, 0, true, true},
+    {"ext4 without extents, room enough, longer", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 1200000, 0, true, true},
+    {"ext2, one hole", "mkfs.ext2 -b 1024", "", 500000, 400, false, false},
+    {"ext4 without extents, one hole", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 500000, 400, false, false},
   };
   for (const Case& c : cases) {
     TempDir dir;
-    const OldFileOnSmallDisk disk = {c.mkfs, "3M", Pattern(4096), 1000000, std::string(4096, 't'), c.roomKiB, "", false};
+    const OldFileOnSmallDisk disk = {c.mkfs, "3M", c.dataAtEnds ? Pattern(4096) : "", 1000000,
+                                     c.dataAtEnds ? std::string(4096, 't') : "", c.roomKiB, "", false};
     const std::string newContent = Pattern(c.newSize);
     auto files = NewFiles(dir, newContent);
     FakeController fake(144, FileKelbox(files));
@@ -472,6 +478,41 @@ TEST(UserFileReadDisk, FileSizeLimitBelowTheNewLength) {
     FakeController fake(146, FileKelbox(files));
     KelnetRun run = RunOverOldFile(disk, dir, fake);
     ExpectOutcomeOverOldFile(disk, dir, run, c.fits, newContent, c.label);
+  }
+}
+
+// An old file with holes written just before kelnet runs: ext4 without
+// extents may not show its data that is not yet on the disk to SEEK_DATA, so
+// such data must not be taken for a hole, filled with zeros and punched out
+// again when the new content does not fit, whether a file-size limit or a
+// full disk stops it. Each case runs several times, since the data may reach
+// the disk before kelnet looks.
+TEST(UserFileReadDisk, JustWrittenOldFileKeepsItsData) {
+  struct Case {
+    const char* label;
+    const char* mkfs;
+    const char* diskSize;
+    int roomKiB;  // left before the old file is written; 0: no filler
+    size_t newSize;
+    const char* limit;
+    int runs;
+  } cases[] = {
+    {"file-size limit", "mkfs.ext4 -O ^extent,^64bit", "64M", 0, 500000, "450000", 5},
+    // Room enough for the holes, not for the new tail; enough that ext4 does
+    // not yet allocate data as it is written (it does on a nearly full disk).
+    {"full disk", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "8M", 2200, 3000000, "", 3},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < c.runs; ++i) {
+      TempDir dir;
+      const OldFileOnSmallDisk disk = {
+          c.mkfs, c.diskSize, Pattern(65536), 393216, std::string(65536, 't'), c.roomKiB, c.limit, true};
+      const std::string newContent = std::string(c.newSize, 'n');
+      auto files = NewFiles(dir, newContent);
+      FakeController fake(147, FileKelbox(files));
+      KelnetRun run = RunOverOldFile(disk, dir, fake);
+      ExpectOutcomeOverOldFile(disk, dir, run, false, newContent, std::string(c.label) + ", run " + std::to_string(i));
+    }
   }
 }
 
