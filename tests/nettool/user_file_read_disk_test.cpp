@@ -1,9 +1,9 @@
 // kelnet -R into a regular file where the disk, the temporary folder, memory,
 // the file-size limit or a signal gets in the way while the content is put in
-// place. The file systems are small tmpfs and ext2, ext3 and ext4 images
-// mounted in a mount namespace of the test's own (as root; tmpfs also as root
-// of a user namespace); a library preloaded into kelnet makes the file calls
-// behave as other file systems, slow disks and a short memory do.
+// place. The file systems are small tmpfs and ext2, ext3, ext4, xfs and btrfs
+// images mounted in a mount namespace of the test's own (as root; tmpfs also
+// as root of a user namespace); a library preloaded into kelnet makes the
+// file calls behave as other file systems, slow disks and a short memory do.
 //
 // Loopback addresses used here: 127.0.0.140 to 127.0.0.149.
 #include <dirent.h>
@@ -351,8 +351,13 @@ KelnetRun RunOverOldFile(const OldFileOnSmallDisk& disk, const TempDir& dir, con
   std::filesystem::create_directory(dir.File("small"));
   WriteFile(dir.File("head.bin"), disk.head);
   WriteFile(dir.File("tail.bin"), disk.tail);
-  std::vector<std::string> words = {fake.Address(),        disk.mkfs,   disk.diskSize, std::to_string(disk.oldSize),
-                                    std::to_string(disk.roomKiB), disk.limit, disk.justWritten ? "1" : "0"};
+  std::vector<std::string> words = {fake.Address(),
+                                    disk.mkfs,
+                                    disk.diskSize,
+                                    std::to_string(disk.oldSize),
+                                    std::to_string(disk.roomKiB),
+                                    disk.limit,
+                                    disk.justWritten ? "1" : "0"};
   if (!preload.empty()) AddPreloadSettings(words, preload);
   return RunInMountNamespace(script, words, dir, fake.Address());
 }
@@ -498,8 +503,10 @@ TEST(UserFileReadDisk, JustWrittenOldFileKeepsItsData) {
     int runs;
   } cases[] = {
     {"file-size limit", "mkfs.ext4 -O ^extent,^64bit", "64M", 0, 500000, "450000", 5},
-    // Room enough for the holes, not for the new tail; enough that ext4 does
-    // not yet allocate data as it is written (it does on a nearly full disk).
+    // Room enough for the holes, not for the new tail, and enough that ext4
+    // does not allocate data at once as it is written, as it does when few
+    // blocks are free (about 128 a processor: 1 MiB of these 1 KiB blocks
+    // on 8 processors).
     {"full disk", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "8M", 2200, 3000000, "", 3},
   };
   for (const Case& c : cases) {
@@ -507,7 +514,7 @@ TEST(UserFileReadDisk, JustWrittenOldFileKeepsItsData) {
       TempDir dir;
       const OldFileOnSmallDisk disk = {
           c.mkfs, c.diskSize, Pattern(65536), 393216, std::string(65536, 't'), c.roomKiB, c.limit, true};
-      const std::string newContent = std::string(c.newSize, 'n');
+      const std::string newContent(c.newSize, 'n');
       auto files = NewFiles(dir, newContent);
       FakeController fake(147, FileKelbox(files));
       KelnetRun run = RunOverOldFile(disk, dir, fake);
