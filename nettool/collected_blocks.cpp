@@ -5,13 +5,13 @@
 #include "kelnet.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,9 +118,11 @@ void CutBack(int fd, off_t length) {
 
 off_t RoundUp(off_t value, off_t unit) { return (value + unit - 1) / unit * unit; }
 
-// The holes of the old content, each from its first byte to the end of its
-// last whole block, so that punching them again gives back exactly the
-// blocks that filling them took.
+// The holes of the old content, each whole: from its first byte up to the
+// data after it, or to the end of the file's last block. Punching them again
+// gives back what filling or reserving took in them, also the blocks that
+// the file system took to keep track of them (indirect blocks), which
+// punching only the filled part of a hole can leave.
 struct SHoles {
   off_t (*spans)[2];  // start and end of each hole
   size_t count;
@@ -142,10 +144,10 @@ bool AddHole(SHoles& holes, off_t start, off_t end) {
 }
 
 // Lists the holes that begin before keep, the length of the old content the
-// new one overwrites, cut at the block that holds keep's last byte. A file
-// system without SEEK_HOLE shows none. False when memory runs out.
+// new one overwrites. A file system without SEEK_HOLE shows none. False when
+// memory runs out.
 bool FindHoles(int fd, off_t oldLength, off_t keep, off_t block, SHoles& holes) {
-  const off_t limit = RoundUp(keep, block);
+  holes.count = 0;
   off_t at = 0;
   while (at < keep) {
     const off_t hole = ::lseek(fd, at, SEEK_HOLE);
@@ -153,18 +155,18 @@ bool FindHoles(int fd, off_t oldLength, off_t keep, off_t block, SHoles& holes) 
     off_t data = ::lseek(fd, hole, SEEK_DATA);
     if (data < 0) data = RoundUp(oldLength, block);  // a hole up to the end
     if (data <= hole) break;
-    if (!AddHole(holes, hole, std::min(data, limit))) return false;
+    if (!AddHole(holes, hole, data)) return false;
     at = data;
   }
   return true;
 }
 
-// Writes zeros into the holes up to the old end, which changes no byte of
-// the content but takes the blocks that the new content will need there.
-bool FillHoles(int fd, const SHoles& holes, off_t oldLength) {
+// Writes zeros into the holes up to keep, which changes no byte of the
+// content but takes the blocks that the new content will need there.
+bool FillHoles(int fd, const SHoles& holes, off_t keep) {
   static const uint8_t zeros[65536] = {};
   for (size_t i = 0; i < holes.count; ++i) {
-    const off_t end = std::min(holes.spans[i][1], oldLength);
+    const off_t end = std::min(holes.spans[i][1], keep);
     for (off_t at = holes.spans[i][0]; at < end;) {
       const size_t length = size_t(std::min(off_t(sizeof zeros), end - at));
       if (!WriteAllAt(fd, zeros, length, at)) return false;
@@ -184,11 +186,31 @@ void PunchHoles(int fd, const SHoles& holes) {
   }
 }
 
+// Data not yet written back can look like a hole to SEEK_HOLE (ext4 files
+// without extents), and filling or punching such a "hole" would lose it:
+// where any hole shows, the file is flushed and its holes listed again,
+// which then are holes. eNoMemory, eNoRoom when the flush fails, else
+// ePlaced.
+EPlaceResult FindTrueHoles(int fd, off_t oldLength, off_t keep, off_t block, SHoles& holes) {
+  if (!FindHoles(fd, oldLength, keep, block, holes)) return eNoMemory;
+  if (holes.count == 0) return ePlaced;
+  if (::fdatasync(fd) != 0) return eNoRoom;
+  return FindHoles(fd, oldLength, keep, block, holes) ? ePlaced : eNoMemory;
+}
+
+// Whether the file-size limit lets a file grow to length bytes. A write that
+// ends beyond the limit fails wherever it begins, also over old bytes.
+bool WithinFileSizeLimit(off_t length) {
+  struct rlimit limit;
+  return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+         rlim_t(length) <= limit.rlim_cur;
+}
+
 }  // namespace
 
 void StartCollecting(SCollectedBlocks& blocks) {
   std::memset(&blocks, 0, sizeof blocks);
-  std::signal(SIGXFSZ, SIG_IGN);
+  CatchFileSizeSignal();
   const char* folder = std::getenv("TMPDIR");
   if (folder == nullptr || *folder == '\0') folder = "/tmp";
   blocks.file = OpenUnnamedFile(folder);
@@ -215,28 +237,32 @@ void ReleaseCollected(SCollectedBlocks& blocks) {
   blocks.file = -1;
 }
 
-// Everything that needs new space comes first, while the old content is
-// untouched: with a reservation it is made for the whole new length; without
+// Everything that could fail comes first, while the old content is
+// untouched. A file-size limit below the new length ends it at once. Then
+// the space: with a reservation it is made for the whole new length; without
 // one the holes of the old part are filled with zeros and the part beyond
 // the old end (when the file grows) is written, both flushed, so that a full
 // disk is found now. A failure there makes the old holes holes again and
 // cuts the file back to its old length, which gives back what was taken.
-// Only then is the old part overwritten, which needs no new space.
+// Only then is the old part overwritten, which needs no new space, and no
+// write reaches beyond the new length.
 EPlaceResult PutCollectedInPlace(const SCollectedBlocks& blocks, int target) {
   struct stat status;
   if (::fstat(target, &status) != 0) return eNoRoom;
   const off_t oldLength = status.st_size;
   const off_t newLength = off_t(blocks.length);
+  if (!WithinFileSizeLimit(newLength)) return eNoRoom;
   const off_t keep = std::min(oldLength, newLength);
   const off_t block = status.st_blksize > 0 ? off_t(status.st_blksize) : 4096;
   SHoles holes = {};
-  if (!FindHoles(target, oldLength, keep, block, holes)) {
+  const EPlaceResult listed = FindTrueHoles(target, oldLength, keep, block, holes);
+  if (listed != ePlaced) {
     std::free(holes.spans);
-    return eNoMemory;
+    return listed;
   }
   const EReservation reservation = ReserveSpace(target, newLength);
   bool ready = reservation != eNoSpace;
-  if (ready && reservation == eCannotReserve) ready = FillHoles(target, holes, oldLength);
+  if (ready && reservation == eCannotReserve) ready = FillHoles(target, holes, keep);
   if (ready && newLength > oldLength) ready = CopyToTarget(blocks, target, oldLength, newLength);
   if (ready && reservation == eCannotReserve && (holes.count > 0 || newLength > oldLength)) {
     ready = ::fdatasync(target) == 0;

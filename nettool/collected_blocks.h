@@ -16,9 +16,9 @@ struct SCollectedBlocks {
 };
 
 // Starts collecting in an unnamed file in the folder TMPDIR names, else in
-// /tmp; where none can be made there, in memory. It always starts. SIGXFSZ
-// is ignored from then on, so that the file-size limit fails a write as a
-// full disk does instead of ending the process.
+// /tmp; where none can be made there, in memory. It always starts. From then
+// on the file-size limit fails a write as a full disk does instead of ending
+// the process (CatchFileSizeSignal).
 void StartCollecting(SCollectedBlocks& blocks);
 
 // Appends one block. A temporary file that cannot take it (its file system is
@@ -37,9 +37,10 @@ enum EPlaceResult {
 
 // Writes the collected content into target in place (its owner, permissions
 // and hard links stay) and cuts it to that length. Unless it returns ePlaced,
-// the old content and the free space are as before, provided the file
-// system overwrites in place and can punch holes where the old file had
-// them. The caller holds the signals meanwhile (HoldSignals).
+// the old content is as before, and so is the free space, but for blocks the
+// file system keeps for its own bookkeeping, provided the file system
+// overwrites in place and can punch holes where the old file had them. The
+// caller holds the signals meanwhile (HoldSignals).
 EPlaceResult PutCollectedInPlace(const SCollectedBlocks& blocks, int target);
 
 }  // namespace NKelnet

@@ -40,7 +40,6 @@ struct SRunState {
   in_addr broadcastAddress;                // 255.255.255.255 or KELNET_BROADCAST_ADDRESS
   bool signalsHeld;                        // HoldSignals is in force
   sigset_t maskBeforeHold;                 // the signal mask before it
-  struct sigaction fileSizeActionBeforeHold;  // SIGXFSZ's action before it
   uint8_t sendBuffer[kSendBufferSize];
   uint8_t receiveBuffer[kReceiveBufferSize];
 };
@@ -90,13 +89,19 @@ void WriteTransferProgress(SRunState& state, double percent);
 // SIGILL, SIGTRAP, SIGSYS), which the kernel delivers even when held.
 void FillHeldSignals(sigset_t& held);
 
-// While a file is changed in place: every signal that can wait waits, and
-// SIGXFSZ is ignored, so that a write beyond the file-size limit fails with
-// EFBIG as a full disk does instead of ending the process.
+// From now on a write beyond the file-size limit fails with EFBIG, as a full
+// disk does, instead of ending the process: the SIGXFSZ the kernel sends
+// kelnet then is dropped. A SIGXFSZ sent from outside still acts as before,
+// at once or, while the signals are held, at the release.
+void CatchFileSizeSignal();
+
+// While a file is changed in place every signal that can wait waits; SIGXFSZ
+// is caught (CatchFileSizeSignal).
 void HoldSignals(SRunState& state);
-// Restores the mask and SIGXFSZ's action; a signal that came meanwhile acts
-// now. EndRun calls it once the outcome is written, so a run whose change
-// was under way ends with its message and status file, then by the signal.
+// Restores the mask; a signal that came meanwhile, SIGXFSZ from outside
+// included, acts now. EndRun calls it once the outcome is written, so a run
+// whose change was under way ends with its message and status file, then by
+// the signal.
 void ReleaseSignals(SRunState& state);
 
 // --- socket and datagram exchange (datagram.cpp) ---

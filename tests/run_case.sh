@@ -5,7 +5,11 @@
 #   args       the arguments, one per line (an empty file: no arguments)
 #   input/     files copied into the temporary directory before the run
 #   stdout     the exact expected standard output (optional: not compared when absent)
-#   status     the expected exit status (default 0)
+#   status     the expected exit status (default 0); or several, blank-separated,
+#              where the outcome may differ between machines (a run under a
+#              limit near what it needs): the first is the answer the other
+#              files describe, a run that ends with another one is judged by
+#              `check` alone
 #   expected/  files that must exist afterwards with exactly these bytes
 #   absent     names of files that must not exist afterwards, one per line
 #   env        VAR=value lines added to the environment
@@ -17,7 +21,8 @@
 #              as on a full disk instead of ending the process
 #   check      a bash script run in the temporary directory after the binary;
 #              it must exit 0 (for checks on parts of an output file);
-#              TESTS_DIR names this folder (program_file.sh reads prog.txt)
+#              TESTS_DIR names this folder (program_file.sh reads prog.txt),
+#              STATUS the exit status, KELCOMP the binary
 # Every program file that the run writes (a file with OBJ: records that is
 # not an unchanged input) must also pass object_order.sh and branch_gates.sh.
 # Stdout of the last run is left in the temporary directory when a case fails.
@@ -44,14 +49,21 @@ limits=()
 (cd "$work" && if [ ${#limits[@]} -gt 0 ]; then trap '' XFSZ; ulimit "${limits[@]}" || exit 125; fi &&
   env ${envs[@]+"${envs[@]}"} "$bin" ${args[@]+"${args[@]}"} > "$work/.stdout" < /dev/null)
 status=$?
-want=0
-[ -f "$case_dir/status" ] && want=$(tr -d ' \n' < "$case_dir/status")
+wanted=(0)
+[ -f "$case_dir/status" ] && read -r -a wanted < "$case_dir/status"
 fail=0
-if [ "$status" != "$want" ]; then echo "exit status $status, expected $want"; fail=1; fi
-if [ -f "$case_dir/stdout" ] && ! cmp -s "$case_dir/stdout" "$work/.stdout"; then
+answer=1  # the run ended with the first status: every file of the case applies
+if [ "$status" != "${wanted[0]}" ]; then
+  answer=0
+  case " ${wanted[*]} " in
+    *" $status "*) ;;
+    *) echo "exit status $status, expected ${wanted[*]}"; fail=1 ;;
+  esac
+fi
+if [ $answer = 1 ] && [ -f "$case_dir/stdout" ] && ! cmp -s "$case_dir/stdout" "$work/.stdout"; then
   echo "stdout differs:"; diff <(od -c "$case_dir/stdout") <(od -c "$work/.stdout") | head -40; fail=1
 fi
-if [ -d "$case_dir/expected" ]; then
+if [ $answer = 1 ] && [ -d "$case_dir/expected" ]; then
   while IFS= read -r -d '' f; do
     rel=${f#"$case_dir/expected/"}
     if [ ! -f "$work/$rel" ]; then echo "missing output file $rel"; fail=1
@@ -60,7 +72,7 @@ if [ -d "$case_dir/expected" ]; then
     fi
   done < <(find "$case_dir/expected" -type f -print0)
 fi
-if [ -f "$case_dir/absent" ]; then
+if [ $answer = 1 ] && [ -f "$case_dir/absent" ]; then
   while IFS= read -r rel || [ -n "$rel" ]; do
     [ -n "$rel" ] && [ -e "$work/$rel" ] && { echo "file $rel should not exist"; fail=1; }
   done < "$case_dir/absent"
@@ -73,7 +85,7 @@ while IFS= read -r -d '' f; do
   bash "$tests_dir/object_order.sh" "$f" || { echo "objects of $rel stand behind their dependents"; fail=1; }
   bash "$tests_dir/branch_gates.sh" "$f" || { echo "objects of $rel that are never gated are gated"; fail=1; }
 done < <(grep -rlZ --exclude=.stdout '^OBJ:0x' "$work")
-if [ -f "$case_dir/check" ] && ! (cd "$work" && TESTS_DIR=$tests_dir bash "$case_dir/check"); then
+if [ -f "$case_dir/check" ] && ! (cd "$work" && TESTS_DIR=$tests_dir STATUS=$status KELCOMP=$bin bash "$case_dir/check"); then
   echo "check failed"; fail=1
 fi
 if [ $fail != 0 ]; then echo "--- stdout was:"; od -c "$work/.stdout" | head -60; fi

@@ -1,11 +1,15 @@
 // The address space a process may still take under its limit (ulimit -v,
-// RLIMIT_AS). Kelcomp reserves large ranges at start (the block pool, the
-// heap's growth step, the large stack) whose pages are backed only when
-// touched; under a limit each reservation takes a share of what is left, so
-// that the compile still has room to run.
+// RLIMIT_AS). Without a limit Kelcomp reserves large ranges at start (the
+// block pool, the heap's growth step, the large stack) whose pages are backed
+// only when touched. Under a limit every mapped byte counts, touched or not,
+// main-stack growth included, so the run reserves only what the compile is
+// likely to need and leaves the rest to the heap.
 #pragma once
 
 #include <cstddef>
+
+// Whether the process runs under an address-space limit.
+bool AddressSpaceLimited();
 
 // Bytes of address space left under the limit, or SIZE_MAX without one.
 // Allocates nothing: operator new calls it.

@@ -95,6 +95,8 @@ const NMeldungen::SMessagePair kDriver[] = {
     {"\n  Sektion [Performance] hat zu wenig oder zu viele Eintr\xE4ge", "\n  Section [Performance] has too many or too little data sets"},
     {"\n  Sektion [FTP] hat zu wenig oder zu viele Eintr\xE4ge", "\n  Section [FTP] has too many or too little data sets"},
     {" Sektion [Performance]: ", " Section [Performance]: "},
+    {"Speicher ersch\xF6pft", "Out of memory"},
+    {"Stapelspeicher ersch\xF6pft", "Out of stack space"},
 };
 const NMeldungen::SMessagePair kFile[] = {
     {"Datei: ", "File: "},

@@ -1,10 +1,12 @@
 #include "core/large_stack.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 
@@ -25,13 +27,18 @@
 
 namespace {
 
-// Kept free below the usable stack (UsableStackBytes).
+// Kept free below the usable stack (UsableStackBytes): the library calls at
+// the deepest point take a few KB, a sanitizer's report far more.
+#ifdef KELBOX_STACK_SWITCH_ANNOTATED
 constexpr std::size_t kStackReserve = std::size_t{256} << 10;
+#else
+constexpr std::size_t kStackReserve = std::size_t{64} << 10;
+#endif
 // Under an address-space limit the large stack takes at most this share of
-// the room left, and is not made below kSmallestLargeStack: the caller's
-// own stack then serves as well.
-constexpr std::size_t kStackShareOfFreeSpace = 4;
-constexpr std::size_t kSmallestLargeStack = std::size_t{1} << 20;
+// the room left (kLimitedLargeStackBytes); no large stack is made below
+// kSmallestLargeStack.
+constexpr std::size_t kStackShareOfFreeSpace = 2;
+constexpr std::size_t kSmallestLargeStack = std::size_t{256} << 10;
 
 std::uintptr_t FrameAddress() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
 
@@ -58,6 +65,61 @@ std::uintptr_t ThreadStackLowest() {
   return lowest;
 }
 
+// Reads a hexadecimal number at `at`, up to the first other character.
+std::uintptr_t ReadHex(const char*& at, const char* end) {
+  std::uintptr_t value = 0;
+  for (; at < end; ++at) {
+    const char c = *at;
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) break;
+    value = value * 16 + static_cast<std::uintptr_t>(digit);
+  }
+  return value;
+}
+
+// The lowest address of the mapping that holds `address` (/proc/self/maps:
+// one line per mapping, "start-end ..."), or 0 when it cannot be told.
+std::uintptr_t MappingLowest(std::uintptr_t address) {
+  const int file = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (file < 0) return 0;
+  char text[4096];
+  std::size_t held = 0;
+  std::uintptr_t lowest = 0;
+  for (;;) {
+    const ssize_t got = read(file, text + held, sizeof text - held);
+    if (got <= 0) break;
+    held += static_cast<std::size_t>(got);
+    const char* line = text;
+    const char* const end = text + held;
+    for (const char* stop; (stop = std::find(line, end, '\n')) != end; line = stop + 1) {
+      const char* at = line;
+      const std::uintptr_t start = ReadHex(at, stop);
+      if (at == stop || *at != '-') continue;
+      ++at;
+      if (start <= address && address < ReadHex(at, stop)) lowest = start;
+    }
+    held = static_cast<std::size_t>(end - line);
+    std::copy(line, end, text);
+    if (lowest != 0 || held == sizeof text) break;
+  }
+  close(file);
+  return lowest;
+}
+
+// The lowest address of the calling thread's stack that counts: under an
+// address-space limit only what is mapped already (asked once per thread;
+// the stack never gives back what it maps).
+std::uintptr_t CountedStackLowest() {
+  if (!AddressSpaceLimited()) return ThreadStackLowest();
+  thread_local std::uintptr_t lowest = 0;
+  thread_local bool known = false;
+  if (!known) {
+    known = true;
+    lowest = std::max(ThreadStackLowest(), MappingLowest(FrameAddress()));
+  }
+  return lowest;
+}
+
 // The large stack of the process: a mapping with a guard page below it,
 // reserved at the first switch and kept (a child process after fork has its
 // own copy).
@@ -74,8 +136,10 @@ bool gOnLargeStack = false;
 void ReserveLargeStack() {
   gStack.tried = true;
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  for (std::size_t size = ReservationWithin(kLargeStackBytes, kStackShareOfFreeSpace); size >= kSmallestLargeStack;
-       size = size / 2 / page * page) {
+  const std::size_t wanted = AddressSpaceLimited()
+                                 ? ReservationWithin(kLimitedLargeStackBytes, kStackShareOfFreeSpace)
+                                 : kLargeStackBytes;
+  for (std::size_t size = wanted; size >= kSmallestLargeStack; size = size / 2 / page * page) {
     void* mapping = mmap(nullptr, size + page, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
     if (mapping == MAP_FAILED) continue;
@@ -130,16 +194,21 @@ std::size_t RoomBelow(std::uintptr_t frame, std::uintptr_t lowest) {
 std::size_t UsableStackBytes() {
   const std::uintptr_t frame = FrameAddress();
   if (gOnLargeStack) return RoomBelow(frame, reinterpret_cast<std::uintptr_t>(gStack.base));
-  return RoomBelow(frame, ThreadStackLowest());
+  return RoomBelow(frame, CountedStackLowest());
 }
 
 void RunOnLargeStack(const std::function<void()>& body) {
-  if (gOnLargeStack || UsableStackBytes() >= kLargeStackBytes - kStackReserve) {
+  if (gOnLargeStack) {
+    body();
+    return;
+  }
+  const std::size_t own = UsableStackBytes();
+  if (own >= kLargeStackBytes - kStackReserve) {
     body();
     return;
   }
   if (!gStack.tried) ReserveLargeStack();
-  if (gStack.base == nullptr) {
+  if (gStack.size <= own + kStackReserve) {
     body();
     return;
   }

@@ -16,9 +16,11 @@
 namespace {
 
 constexpr std::size_t kPoolRange = std::size_t{4} << 30;  // address space; pages are backed when touched
-// Under an address-space limit the pool takes at most this share of the
-// room left; the C library's heap serves what it cannot.
-constexpr std::size_t kPoolShareOfFreeSpace = 4;
+// Under an address-space limit (ulimit -v) the pool takes at most this share
+// of the room left, since its range counts whole against the limit, used or
+// not, and blocks above the pool's sizes cannot use it; the C library's heap
+// serves what the pool cannot.
+constexpr std::size_t kPoolShareOfFreeSpace = 64;
 
 // Constant-initialised: ready before any other object of the program is
 // built, since operator new runs during their construction.

@@ -15,9 +15,11 @@
 namespace {
 
 constexpr std::size_t kHeapStep = std::size_t{1} << 30;  // address space: pages are backed when touched
-// Under an address-space limit the step is at most this share of the room
-// left, so that the heap can still grow by it.
-constexpr std::size_t kHeapStepShareOfFreeSpace = 8;
+// Under an address-space limit (ulimit -v) the step is at most this share
+// of the room left: the heap's last step may reach that far beyond what the
+// compile uses, and a step that does not fit fails the block that asked for
+// it, although the block alone would fit.
+constexpr std::size_t kHeapStepShareOfFreeSpace = 64;
 constexpr std::size_t kLargestHeapBlock = std::size_t{32} << 20;
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
@@ -29,7 +31,12 @@ void PrepareProgramHeap() {
   // Blocks up to 32 MB come from the heap, not from a mapping of their own.
   if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock)) != 1) return;
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
-  mallopt(M_TOP_PAD, static_cast<int>(ReservationWithin(kHeapStep, kHeapStepShareOfFreeSpace)));
+  const std::size_t step = ReservationWithin(kHeapStep, kHeapStepShareOfFreeSpace);
+  mallopt(M_TOP_PAD, static_cast<int>(step));
+  // A step below a huge page gains nothing from the advice below, and the
+  // first block's megabyte would be taken from the room that a small limit
+  // leaves to the large stack.
+  if (step < kHugePage) return;
   const auto first = reinterpret_cast<std::uintptr_t>(sbrk(0));
   // One block larger than the free top of the heap makes it grow by a step
   // (volatile: the pair must not be optimised away).

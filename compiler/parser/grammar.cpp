@@ -672,11 +672,13 @@ constexpr int kStatementNestingLevels = 1;
 // (a level of nesting the parser tries, an operator chained on a path, a
 // level of the tree walked), measured on the deepest lines and raised by a
 // half or more: about 4.6 KB, 0.1 KB and 0.6 KB in the release build; frames
-// are several times larger under AddressSanitizer and without optimisation. The hard limits, the walk depth
-// included, are lowered to what the stack left to the parse holds, half of it
-// for the nesting and half for the chains; with the large stack
-// (core/large_stack.h) they stay as they are, and where only a smaller
-// stack could be had, a line too deep for it is refused as beyond a bound.
+// are several times larger under AddressSanitizer and without optimisation.
+// With the large stack (core/large_stack.h) the hard limits and the walk
+// depth hold as they are. Where only a smaller stack could be had, they are
+// lowered to what it holds, and where a lowered limit refuses something that
+// the full one would not have, the line has no answer of its own: the run
+// ends for want of stack (CStackExhausted), so that a lowered limit never
+// changes an answer.
 #ifdef KELCOMP_STACK_FRAMES_GROWN
 constexpr std::size_t kStackPerNestingLevel = std::size_t{24} << 10;
 constexpr std::size_t kStackPerChainedOperator = std::size_t{2} << 10;
@@ -686,6 +688,15 @@ constexpr std::size_t kStackPerNestingLevel = std::size_t{7} << 10;
 constexpr std::size_t kStackPerChainedOperator = std::size_t{1} << 9;
 constexpr std::size_t kStackPerWalkLevel = std::size_t{1} << 10;
 #endif
+
+// The stack that a parse at the hard limits takes (its levels of nesting and
+// its chains at once), and the walk of a tree as deep as kMaxWalkDepth, below
+// which a macro line's parse runs: the large stack holds both, also under an
+// address-space limit.
+constexpr std::size_t kFullParseStack = (kStatementNestingLevels + kParseNestingLimit) * kStackPerNestingLevel +
+                                        kParseChainLimit * kStackPerChainedOperator;
+static_assert(kFullParseStack + kMaxWalkDepth * kStackPerWalkLevel + (std::size_t{1} << 20) <= kLimitedLargeStackBytes,
+              "the large stack under an address-space limit holds the full hard limits");
 
 // `limit`, or fewer where `stack` bytes do not hold `limit` levels of `perLevel`.
 int LevelsWithin(int limit, std::size_t stack, std::size_t perLevel) {
@@ -712,7 +723,10 @@ std::uint64_t& ParseWorkCount() {
 // The counts of one parse, active while it runs, and the decision on its
 // result. A line parsed inside the walk of another (a macro call's lines)
 // has the same bounds; its tree is walked below the walk's levels, which
-// together stay within kMaxWalkDepth.
+// together stay within kMaxWalkDepth. On a stack smaller than
+// kFullParseStack the hard limits of the nesting and of the chains are
+// lowered alike, in proportion to it, and the walk depth to the levels the
+// stack holds; where one of them decides, the run ends for want of stack.
 class CBoundedParse {
  public:
   CBoundedParse(const char* line, int depthInUse)
@@ -724,8 +738,8 @@ class CBoundedParse {
     depth_.maxNesting = kStatementNestingLevels + kMaxStatementNesting;
     depth_.maxChained = kMaxStatementOperators;
     depth_.hardNesting =
-        kStatementNestingLevels + LevelsWithin(HardLimits().nesting, stack_ / 2, kStackPerNestingLevel);
-    depth_.hardChained = LevelsWithin(HardLimits().chained, stack_ / 2, kStackPerChainedOperator);
+        kStatementNestingLevels + HardLimit(HardLimits().nesting, kParseNestingLimit, kStackPerNestingLevel);
+    depth_.hardChained = HardLimit(HardLimits().chained, kParseChainLimit, kStackPerChainedOperator);
     depth_.frames.emplace_back();
     const std::size_t length = std::strlen(line);
     depth_.workLimit = kParseWorkPerCharacter * length + kParseWorkPerLine;
@@ -756,6 +770,7 @@ class CBoundedParse {
   // any attempt reached.
   template <typename Container>
   const char* RefusedAt(bool full, const Container& trees) const {
+    if (stack_ < kFullParseStack && depth_.hardLimitRefused) throw CStackExhausted();
     if (depth_.workSpent) return depth_.overrun != nullptr ? depth_.overrun : Reached();
     const NKelcomp::SReadingDepth reading = depth_.frames.front().Reading();
     const bool within = reading.nesting <= depth_.maxNesting && reading.chained <= depth_.maxChained;
@@ -765,23 +780,41 @@ class CBoundedParse {
   }
 
  private:
+  // `limit` on the full stack, and in proportion to a smaller one.
+  int Lowered(int limit) const {
+    if (stack_ >= kFullParseStack) return limit;
+    return static_cast<int>(static_cast<std::size_t>(limit) * stack_ / kFullParseStack);
+  }
+
+  // The hard limit `limit` whose usual value is `usual`: lowered as Lowered
+  // does; a limit raised above the usual one (SetParseHardLimits, for tests)
+  // holds as far as half the stack holds its levels of `perLevel`.
+  int HardLimit(int limit, int usual, std::size_t perLevel) const {
+    if (limit <= usual) return Lowered(limit);
+    return std::max(Lowered(usual), LevelsWithin(limit, stack_ / 2, perLevel));
+  }
+
   // Whether the trees, walked below `depthInUse` levels, stay within
-  // kMaxWalkDepth, and their own levels within what the stack holds.
-  // Counted without recursion; comments and the nodes that group them with
-  // an operand or a statement are no levels.
+  // kMaxWalkDepth; where they do but their own levels go beyond what the
+  // stack holds, the run ends for want of stack. Counted without recursion;
+  // comments and the nodes that group them with an operand or a statement
+  // are no levels.
   template <typename Container>
   bool Fits(const Container& trees) const {
     using Node = typename Container::value_type;
     std::vector<std::pair<const Node*, int>> open;
     for (const Node& tree : trees) open.emplace_back(&tree, depthInUse_);
+    int deepest = depthInUse_;
     while (!open.empty()) {
       const auto [node, above] = open.back();
       open.pop_back();
       if (node->value.id().to_long() == kRuleComment) continue;
       const int level = IsCommentGroup(*node) ? above : above + 1;
-      if (level > kMaxWalkDepth || level - depthInUse_ > walkLevels_) return false;
+      if (level > kMaxWalkDepth) return false;
+      deepest = std::max(deepest, level);
       for (const Node& child : node->children) open.emplace_back(&child, level);
     }
+    if (deepest - depthInUse_ > walkLevels_) throw CStackExhausted();
     return true;
   }
 
@@ -872,7 +905,7 @@ std::vector<PositionTreeNode> ParseStatementPositions(const char* text, int dept
     const char* stop = result.stop;
     while (*stop != '\0' && std::isspace(static_cast<unsigned char>(*stop))) ++stop;
     const bool full = result.match && *stop == '\0';
-    if (!full || bounds.RefusedAt(full, result.trees) != nullptr) return std::vector<PositionTreeNode>();
+    if (bounds.RefusedAt(full, result.trees) != nullptr || !full) return std::vector<PositionTreeNode>();
     return std::move(result.trees);
   });
 }

@@ -111,6 +111,7 @@ struct SParseDepth {
   // open around the parser: their trees are dropped.
   int discarding = 0;
   const char* overrun = nullptr;  // where the parse first went beyond a bound
+  bool hardLimitRefused = false;  // a hard limit refused an attempt (a level or a link)
   // Where the last "then", "else" and "endif" (in any case) begin in the
   // line, or null: an if form that needs one of them fails at once after it.
   const char* lastThen = nullptr;
@@ -237,6 +238,7 @@ class CParseFrameScope {
     if (nesting == ENesting::kBoundLevel) {
       if (depth_->nesting > depth_->hardNesting) {
         admitted_ = false;
+        depth_->hardLimitRefused = true;
         depth_->shallowestCut = std::min(depth_->shallowestCut, depth_->nesting);
       } else {
         depth_->deepestAdmitted = std::max(depth_->deepestAdmitted, depth_->nesting);
@@ -276,7 +278,10 @@ class CParseFrameScope {
       case EFrameEnd::kLink: {
         const int links = outer.links + 1;
         const int below = std::max(outer.below, frame.below - links + 1);
-        if (links + below > depth_->hardChained) return false;
+        if (links + below > depth_->hardChained) {
+          depth_->hardLimitRefused = true;
+          return false;
+        }
         if (links + below > depth_->maxChained) depth_->Overrun(at);
         outer.links = links;
         outer.below = below;

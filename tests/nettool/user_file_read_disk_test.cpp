@@ -1,9 +1,9 @@
 // kelnet -R into a regular file where the disk, the temporary folder, memory,
 // the file-size limit or a signal gets in the way while the content is put in
-// place. The file systems are small tmpfs and ext2, ext3 and ext4 images
-// mounted in a mount namespace of the test's own (as root; tmpfs also as root
-// of a user namespace); a library preloaded into kelnet makes the file calls
-// behave as other file systems, slow disks and a short memory do.
+// place. The file systems are small tmpfs and ext2, ext3, ext4, xfs and btrfs
+// images mounted in a mount namespace of the test's own (as root; tmpfs also
+// as root of a user namespace); a library preloaded into kelnet makes the
+// file calls behave as other file systems, slow disks and a short memory do.
 //
 // Loopback addresses used here: 127.0.0.140 to 127.0.0.149.
 #include <dirent.h>
@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -202,8 +203,10 @@ TEST(UserFileReadDisk, TemporaryFolder) {
 // A signal while the content is put in place waits until it is whole; the
 // run's outcome is written, then the signal ends kelnet. Each write into the
 // local file is slowed down, and the signal is sent after the first one.
+// SIGXFSZ sent from outside waits too, although kelnet takes the one the
+// kernel sends it at the file-size limit as a failed write.
 TEST(UserFileReadDisk, SignalsWaitForTheWholeContent) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXFSZ}) {
     TempDir dir;
     const std::string content = Pattern(300000);
     auto files = NewFiles(dir, content);
@@ -284,12 +287,112 @@ TEST(UserFileReadDisk, SignalDuringAFailedPutInPlaceWaitsForTheOutcome) {
   EXPECT_EQ(ReadFile(dir.File("listing")), "filler\nlocal.bin\n");
 }
 
+// The old file local.bin on a small file system of its own (tmpfs, or an
+// image made with mkfs), mounted in the test's folder; kelnet -R reads the
+// served file into it and the script writes what it finds: status, the free
+// space in KiB before, after and after a remount (tmpfs: measured again),
+// the file's content and the listing.
+struct OldFileOnSmallDisk {
+  const char* mkfs;      // "" for tmpfs; mkfs.ext2, .ext3, .ext4 with options, mkfs.xfs or mkfs.btrfs
+  const char* diskSize;  // of the file system, as truncate and tmpfs take it
+  std::string head;      // the old file's first bytes
+  size_t oldSize;        // its length; a hole lies between head and tail
+  std::string tail;      // its last bytes
+  int roomKiB;           // free beside it, with a filler; 0: no filler
+  std::string limit;     // kelnet's file-size limit in bytes, "" for none
+  // The old file is written just before kelnet runs and not flushed (the
+  // filler is made before it), so its data may not be on the disk yet; its
+  // free space before is then not taken.
+  bool justWritten;
+
+  std::string OldContent() const { return head + std::string(oldSize - head.size() - tail.size(), '\0') + tail; }
+};
+
+KelnetRun RunOverOldFile(const OldFileOnSmallDisk& disk, const TempDir& dir, const FakeController& fake,
+                         const std::vector<std::string>& preload = {}) {
+  const std::string script =
+      "set -e\n"
+      "kelnet=$0 address=$1 mkfs=$2 size=$3 old=$4 room=$5 limit=$6 written=$7\n"
+      "shift 7\n"
+      "PATH=$PATH:/usr/sbin:/sbin\n"
+      "free() { sync -f small; echo $(( $(stat -f -c '%f * %S' small) / 1024 )); }\n"
+      "old() {\n"
+      "  cat head.bin > small/local.bin\n"
+      "  truncate -s $(( old - $(stat -c %s tail.bin) )) small/local.bin\n"
+      "  cat tail.bin >> small/local.bin\n"
+      "}\n"
+      "filler() {\n"
+      "  if [ \"$room\" != 0 ]; then\n"
+      "    dd if=/dev/zero of=small/filler bs=1024 count=$(( $(free) - room )) 2>/dev/null\n"
+      "  fi\n"
+      "}\n"
+      // Also gives back what a file system keeps beyond a file's end for
+      // writes to come (xfs).
+      "remount() { if [ -n \"$mkfs\" ]; then umount small; mount -o loop disk.img small; fi; }\n"
+      "if [ -z \"$mkfs\" ]; then\n"
+      "  mount -t tmpfs -o size=$size tmpfs small\n"
+      "else\n"
+      "  truncate -s $size disk.img\n"
+      "  case $mkfs in\n"
+      "    mkfs.ext*) $mkfs -q -F -m 0 disk.img ;;\n"
+      "    *) $mkfs -q -f disk.img > /dev/null ;;\n"
+      "  esac\n"
+      "  mount -o loop disk.img small\n"
+      "fi\n"
+      "if [ \"$written\" = 1 ]; then filler; old; else old; filler; remount; free > free_before; fi\n"
+      "set +e\n"
+      "${limit:+prlimit --fsize=$limit} env \"$@\" \"$kelnet\" -R small/local.bin abcd \"$address\"\n"
+      "echo $? > status\n"
+      "free > free_after\n"
+      "remount\n"
+      "free > free_remounted\n"
+      "cat small/local.bin > after.bin\n"
+      "ls small | grep -v lost+found > listing\n";
+  std::filesystem::create_directory(dir.File("small"));
+  WriteFile(dir.File("head.bin"), disk.head);
+  WriteFile(dir.File("tail.bin"), disk.tail);
+  std::vector<std::string> words = {fake.Address(),
+                                    disk.mkfs,
+                                    disk.diskSize,
+                                    std::to_string(disk.oldSize),
+                                    std::to_string(disk.roomKiB),
+                                    disk.limit,
+                                    disk.justWritten ? "1" : "0"};
+  if (!preload.empty()) AddPreloadSettings(words, preload);
+  return RunInMountNamespace(script, words, dir, fake.Address());
+}
+
+// What RunOverOldFile left: the new content in place and status 0, or the
+// error exit with the old content and, unless it was just written, the free
+// space as before, also after a remount; the output and kelnet.out say which
+// (under a file-size limit of 0 neither can be written: the output goes to a
+// file here).
+void ExpectOutcomeOverOldFile(const OldFileOnSmallDisk& disk, const TempDir& dir, const KelnetRun& run, bool fits,
+                              const std::string& newContent, const std::string& label) {
+  ASSERT_EQ(run.status, 0) << label << ": the file system could not be made or mounted";
+  const bool written = disk.limit != "0";
+  EXPECT_EQ(run.stdoutText, fits || !written ? "" : "Fehler beim Oeffnen von small/local.bin!\n") << label;
+  EXPECT_EQ(ReadFile(dir.File("status")), fits ? "0\n" : "255\n") << label;
+  EXPECT_EQ(ReadFile(dir.File("kelnet.out")), !written ? "" : fits ? kOk : kError) << label;
+  EXPECT_TRUE(ReadFile(dir.File("after.bin")) == (fits ? newContent : disk.OldContent())) << label;
+  if (!fits && !disk.justWritten) {
+    EXPECT_EQ(ReadFile(dir.File("free_after")), ReadFile(dir.File("free_before"))) << label;
+    EXPECT_EQ(ReadFile(dir.File("free_remounted")), ReadFile(dir.File("free_before"))) << label;
+  }
+  if (!fits && disk.justWritten) {
+    EXPECT_EQ(ReadFile(dir.File("free_remounted")), ReadFile(dir.File("free_after"))) << label;
+  }
+  EXPECT_EQ(ReadFile(dir.File("listing")), disk.roomKiB != 0 ? "filler\nlocal.bin\n" : "local.bin\n") << label;
+}
+
 // An old file with holes: 1,000,000 bytes with data only in its first and
 // last 4 KiB, about 100 KiB free, on file systems that reserve space (ext4,
 // also keeping what a failed reservation took), that cannot (ext2, ext3, ext4
 // without extents, tmpfs refusing the reservation) or that keep what a failed
 // one took (tmpfs). A new content that does not fit leaves the old one and
-// the free space, also after a remount; one that fits replaces it.
+// the free space, also after a remount; one that fits replaces it. An old
+// file that is one hole, with room for part of the new content: the blocks
+// that keep track of the filled part (indirect blocks) are given back too.
 TEST(UserFileReadDisk, OldFileWithHoles) {
   struct Case {
     const char* label;
@@ -298,72 +401,125 @@ TEST(UserFileReadDisk, OldFileWithHoles) {
     size_t newSize;
     int roomKiB;  // free after the old file and a filler; 0: no filler
     bool fits;
+    bool dataAtEnds;  // else the old file is one hole
   } cases[] = {
-    {"tmpfs, no reservation", "", "unsupported", 800000, 100, false},
-    {"tmpfs, no reservation, longer", "", "unsupported", 1050000, 100, false},
-    {"tmpfs, reservation failed part way", "", "partial", 800000, 100, false},
-    {"tmpfs, no reservation, room enough", "", "unsupported", 800000, 0, true},
-    {"ext4", "mkfs.ext4 -b 1024", "", 800000, 100, false},
-    {"ext4 without extents", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 800000, 100, false},
-    {"ext4 without extents, longer", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 1050000, 100, false},
-    {"ext3", "mkfs.ext3 -b 1024", "", 800000, 100, false},
-    {"ext2", "mkfs.ext2 -b 1024", "", 1050000, 100, false},
-    {"ext2, room enough", "mkfs.ext2 -b 1024", "", 800000, 0, true},
-    {"ext4 without extents, room enough, longer", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 1200000, 0, true},
+    {"tmpfs, no reservation", "", "unsupported", 800000, 100, false, true},
+    {"tmpfs, no reservation, longer", "", "unsupported", 1050000, 100, false, true},
+    {"tmpfs, reservation failed part way", "", "partial", 800000, 100, false, true},
+    {"tmpfs, no reservation, room enough", "", "unsupported", 800000, 0, true, true},
+    {"ext4", "mkfs.ext4 -b 1024", "", 800000, 100, false, true},
+    {"ext4 without extents", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 800000, 100, false, true},
+    {"ext4 without extents, longer", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 1050000, 100, false, true},
+    {"ext3", "mkfs.ext3 -b 1024", "", 800000, 100, false, true},
+    {"ext2", "mkfs.ext2 -b 1024", "", 1050000, 100, false, true},
+    {"ext2, room enough", "mkfs.ext2 -b 1024", "", 800000, 0, true, true},
+    {"ext4 without extents, room enough, longer", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 1200000, 0, true, true},
+    {"ext2, one hole", "mkfs.ext2 -b 1024", "", 500000, 400, false, false},
+    {"ext4 without extents, one hole", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "", 500000, 400, false, false},
   };
-  // Free space in KiB; the old file from its two ends with a hole between.
-  const std::string script =
-      "set -e\n"
-      "kelnet=$0 address=$1 mkfs=$2 room=$3\n"
-      "shift 3\n"
-      "PATH=$PATH:/usr/sbin:/sbin\n"
-      "free() { sync -f small; echo $(( $(stat -f -c '%f * %S' small) / 1024 )); }\n"
-      "if [ -z \"$mkfs\" ]; then\n"
-      "  mount -t tmpfs -o size=3m tmpfs small\n"
-      "else\n"
-      "  truncate -s 3M disk.img\n"
-      "  $mkfs -q -F -m 0 disk.img\n"
-      "  mount -o loop disk.img small\n"
-      "fi\n"
-      "cat head.bin > small/local.bin\n"
-      "truncate -s $(( 1000000 - $(stat -c %s tail.bin) )) small/local.bin\n"
-      "cat tail.bin >> small/local.bin\n"
-      "if [ \"$room\" != 0 ]; then\n"
-      "  dd if=/dev/zero of=small/filler bs=1024 count=$(( $(free) - room )) 2>/dev/null\n"
-      "fi\n"
-      "free > free_before\n"
-      "set +e\n"
-      "env \"$@\" \"$kelnet\" -R small/local.bin abcd \"$address\"\n"
-      "echo $? > status\n"
-      "free > free_after\n"
-      "if [ -n \"$mkfs\" ]; then umount small; mount -o loop disk.img small; fi\n"
-      "free > free_remounted\n"
-      "cat small/local.bin > after.bin\n"
-      "ls small | grep -v lost+found > listing\n";
   for (const Case& c : cases) {
     TempDir dir;
-    std::filesystem::create_directory(dir.File("small"));
-    const std::string head = Pattern(4096);
-    const std::string tail(4096, 't');
-    WriteFile(dir.File("head.bin"), head);
-    WriteFile(dir.File("tail.bin"), tail);
-    const std::string oldContent = head + std::string(1000000 - 2 * 4096, '\0') + tail;
+    const OldFileOnSmallDisk disk = {c.mkfs, "3M", c.dataAtEnds ? Pattern(4096) : "", 1000000,
+                                     c.dataAtEnds ? std::string(4096, 't') : "", c.roomKiB, "", false};
     const std::string newContent = Pattern(c.newSize);
     auto files = NewFiles(dir, newContent);
     FakeController fake(144, FileKelbox(files));
-    std::vector<std::string> words = {fake.Address(), c.mkfs, std::to_string(c.roomKiB)};
-    AddPreloadSettings(words, {std::string("KELNET_SHIM_FALLOCATE=") + c.fallocate});
-    KelnetRun run = RunInMountNamespace(script, words, dir, fake.Address());
-    ASSERT_EQ(run.status, 0) << c.label << ": the file system could not be made or mounted";
-    EXPECT_EQ(run.stdoutText, c.fits ? "" : "Fehler beim Oeffnen von small/local.bin!\n") << c.label;
-    EXPECT_EQ(ReadFile(dir.File("status")), c.fits ? "0\n" : "255\n") << c.label;
-    EXPECT_EQ(ReadFile(dir.File("kelnet.out")), c.fits ? kOk : kError) << c.label;
-    EXPECT_TRUE(ReadFile(dir.File("after.bin")) == (c.fits ? newContent : oldContent)) << c.label;
-    if (!c.fits) {
-      EXPECT_EQ(ReadFile(dir.File("free_after")), ReadFile(dir.File("free_before"))) << c.label;
-      EXPECT_EQ(ReadFile(dir.File("free_remounted")), ReadFile(dir.File("free_before"))) << c.label;
+    KelnetRun run = RunOverOldFile(disk, dir, fake, {std::string("KELNET_SHIM_FALLOCATE=") + c.fallocate});
+    ExpectOutcomeOverOldFile(disk, dir, run, c.fits, newContent, c.label);
+  }
+}
+
+// A file-size limit below the new length fails at once, before anything of
+// the old file is written, whether the old file is dense, has holes or is
+// one hole, on file systems that reserve space (ext4, tmpfs, xfs, btrfs) and
+// ones that cannot (ext2, ext4 without extents): the old content and the
+// free space stay, also after a remount. A limit that the new length meets
+// exactly, or that lies between the new and the old length, lets the content
+// be put in place.
+TEST(UserFileReadDisk, FileSizeLimitBelowTheNewLength) {
+  enum Shape { kDense, kDataAtEnds, kOneHole };  // data at ends: 64 KiB at each end, a hole between
+  struct Case {
+    const char* label;
+    const char* mkfs;  // "" for tmpfs
+    Shape shape;
+    size_t oldSize;
+    size_t newSize;
+    const char* limit;
+    bool fits;
+  } cases[] = {
+    {"dense, ext4", "mkfs.ext4", kDense, 524288, 262144, "100000", false},
+    {"dense, tmpfs", "", kDense, 524288, 262144, "100000", false},
+    {"dense, xfs", "mkfs.xfs", kDense, 524288, 262144, "100000", false},
+    {"dense, btrfs", "mkfs.btrfs", kDense, 524288, 262144, "100000", false},
+    {"dense, ext2", "mkfs.ext2", kDense, 524288, 262144, "100000", false},
+    {"dense, ext4, one byte short", "mkfs.ext4", kDense, 524288, 262144, "262143", false},
+    {"holes, ext4", "mkfs.ext4", kDataAtEnds, 500000, 262144, "100000", false},
+    {"holes, ext4, limit 0", "mkfs.ext4", kDataAtEnds, 500000, 262144, "0", false},
+    {"holes, tmpfs", "", kDataAtEnds, 500000, 262144, "100000", false},
+    {"holes, ext2", "mkfs.ext2", kDataAtEnds, 500000, 262144, "100000", false},
+    {"holes, xfs", "mkfs.xfs", kDataAtEnds, 500000, 262144, "100000", false},
+    {"holes, btrfs", "mkfs.btrfs", kDataAtEnds, 500000, 262144, "100000", false},
+    {"one hole, ext4", "mkfs.ext4", kOneHole, 500000, 262144, "100000", false},
+    {"one hole, ext4 without extents, grows", "mkfs.ext4 -O ^extent,^64bit", kOneHole, 200000, 262144, "230000",
+     false},
+    {"dense, ext4, the new length", "mkfs.ext4", kDense, 524288, 262144, "262144", true},
+    {"holes, ext2, the new length", "mkfs.ext2", kDataAtEnds, 500000, 250000, "250000", true},
+    {"holes, ext4, between the lengths", "mkfs.ext4", kDataAtEnds, 500000, 262144, "400000", true},
+    {"holes, xfs, the new length", "mkfs.xfs", kDataAtEnds, 500000, 262144, "262144", true},
+    {"holes, btrfs, the new length", "mkfs.btrfs", kDataAtEnds, 500000, 262144, "262144", true},
+    {"one hole, ext4 without extents, grows to the limit", "mkfs.ext4 -O ^extent,^64bit", kOneHole, 200000, 262144,
+     "262144", true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string ends = c.shape == kDataAtEnds ? std::string(65536, 'e') : "";
+    // The smallest file system each makes.
+    const char* size = std::strstr(c.mkfs, "xfs") ? "300M" : std::strstr(c.mkfs, "btrfs") ? "128M" : "8M";
+    const OldFileOnSmallDisk disk = {
+        c.mkfs, size, c.shape == kDense ? Pattern(c.oldSize) : ends, c.oldSize, ends, 0, c.limit, false};
+    // Unlike the old content, so that a mix of the two shows.
+    const std::string newContent(c.newSize, 'n');
+    auto files = NewFiles(dir, newContent);
+    FakeController fake(146, FileKelbox(files));
+    KelnetRun run = RunOverOldFile(disk, dir, fake);
+    ExpectOutcomeOverOldFile(disk, dir, run, c.fits, newContent, c.label);
+  }
+}
+
+// An old file with holes written just before kelnet runs: ext4 without
+// extents may not show its data that is not yet on the disk to SEEK_DATA, so
+// such data must not be taken for a hole, filled with zeros and punched out
+// again when the new content does not fit, whether a file-size limit or a
+// full disk stops it. Each case runs several times, since the data may reach
+// the disk before kelnet looks.
+TEST(UserFileReadDisk, JustWrittenOldFileKeepsItsData) {
+  struct Case {
+    const char* label;
+    const char* mkfs;
+    const char* diskSize;
+    int roomKiB;  // left before the old file is written; 0: no filler
+    size_t newSize;
+    const char* limit;
+    int runs;
+  } cases[] = {
+    {"file-size limit", "mkfs.ext4 -O ^extent,^64bit", "64M", 0, 500000, "450000", 5},
+    // Room enough for the holes, not for the new tail, and enough that ext4
+    // does not allocate data at once as it is written, as it does when few
+    // blocks are free (about 128 a processor: 1 MiB of these 1 KiB blocks
+    // on 8 processors).
+    {"full disk", "mkfs.ext4 -b 1024 -O ^extent,^64bit", "8M", 2200, 3000000, "", 3},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < c.runs; ++i) {
+      TempDir dir;
+      const OldFileOnSmallDisk disk = {
+          c.mkfs, c.diskSize, Pattern(65536), 393216, std::string(65536, 't'), c.roomKiB, c.limit, true};
+      const std::string newContent(c.newSize, 'n');
+      auto files = NewFiles(dir, newContent);
+      FakeController fake(147, FileKelbox(files));
+      KelnetRun run = RunOverOldFile(disk, dir, fake);
+      ExpectOutcomeOverOldFile(disk, dir, run, false, newContent, std::string(c.label) + ", run " + std::to_string(i));
     }
-    EXPECT_EQ(ReadFile(dir.File("listing")), c.roomKiB != 0 ? "filler\nlocal.bin\n" : "local.bin\n") << c.label;
   }
 }
 

@@ -490,7 +490,8 @@ TEST(UserFileRead, WritesIntoTheCallersPipes) {
 }
 
 // A transfer that ends before the Kelbox has sent the end of its file, by a
-// give-up, a bad block length, a busy Kelbox or kelnet killed while it waits,
+// give-up, a bad block length, a busy Kelbox or a signal while kelnet waits
+// (SIGKILL, or SIGXFSZ sent from outside, which acts as it would elsewhere),
 // leaves an existing file as it was, a new name empty, and nothing beside it.
 TEST(UserFileRead, StoppedTransfersKeepTheOldFile) {
   Bytes tooLong = HexBytes("C0 14 20 02 04 4C 00 00");
@@ -506,7 +507,9 @@ TEST(UserFileRead, StoppedTransfersKeepTheOldFile) {
     {"give-up", {Reply(HexBytes("C0 14 10 03"))}, "Die Uebertragung wurde abgebrochen.\n", 255},
     {"bad length", {Reply(tooLong)}, "Es wurde eine falsche Laengenangabe empfangen.\n", 255},
     {"busy", {Reply(HexBytes("C0 0D 00 00"))}, busy, 0},
+    // Ended by the signal, sent from outside: no replies, status 1000 + it.
     {"killed", {}, "", 1000 + SIGKILL},
+    {"file-size signal", {}, "", 1000 + SIGXFSZ},
   };
   for (const Case& c : cases) {
     for (bool existing : {true, false}) {
@@ -522,10 +525,11 @@ TEST(UserFileRead, StoppedTransfersKeepTheOldFile) {
       });
       if (existing) WriteFile(dir.File("local.bin"), "old content");
       RunOptions options;
+      options.prefix = {"/usr/bin/prlimit", "--core=0"};
       if (c.replies.empty()) {
-        options.started = [stalled](pid_t pid) {
+        options.started = [stalled, signal = c.status - 1000](pid_t pid) {
           EXPECT_EQ(stalled->get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
-          ::kill(pid, SIGKILL);
+          ::kill(pid, signal);
         };
       }
       KelnetRun run = RunProgram(KELNET_BINARY, {"-R", "local.bin", "abcd", fake.Address()}, dir.path(),
