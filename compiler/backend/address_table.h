@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 
 // The imported group-address objects in the order of the export's lines.
 // They are kept as objects, not as positions, because the object list is

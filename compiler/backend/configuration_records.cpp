@@ -9,7 +9,7 @@
 #include "core/error_exits.h"
 #include "core/messages.h"
 #include "core/settings.h"
-#include "parser/value_range_checks.h"
+#include "parser/objects/value_range_checks.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/output_file.h"
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 
 // One row per variable and input() object: name, tab, object number.
 int WriteDebugTable(const ProgramObjectVector& objects, COutputFile& file);

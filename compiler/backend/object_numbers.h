@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 
 // The numbers of the objects of one numbering, kept in the objects
 // themselves: an object is in the map while its numberStamp is the map's

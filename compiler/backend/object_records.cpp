@@ -15,7 +15,7 @@
 #include "core/settings.h"
 #include "language/data_types.h"
 #include "language/language_tables.h"
-#include "parser/imported_addresses.h"
+#include "parser/objects/imported_addresses.h"
 
 namespace {
 

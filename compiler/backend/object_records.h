@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 
 enum EObjectFormat : int {
   kFormatAddressRow = 0,       // address table, one line without its end

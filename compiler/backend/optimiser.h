@@ -2,7 +2,7 @@
 // Kelbox executes them and gives every object its number.
 #pragma once
 
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 
 // Exit code when the objects cannot be ordered (their dependents form a
 // cycle, or the ordering does not settle).

@@ -8,7 +8,7 @@
 #include "backend/object_numbers.h"
 #include "core/error_exits.h"
 #include "language/data_types.h"
-#include "parser/object_placement.h"
+#include "parser/objects/object_placement.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The passes that finish the object list after the optimiser.
 #pragma once
 
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 
 // Gives untyped group addresses the default type of their bit length and
 // untyped input() objects the type of the address they read.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/output_file.h"
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 
 // Writes the web records between two empty lines; nothing for an empty list.
 int WriteWebServerRecords(const std::vector<std::string>& records, COutputFile& file);

@@ -9,7 +9,7 @@
 #include "language/esf_type_column.h"
 #include "language/language_tables.h"
 #include "language/predefined_constants.h"
-#include "parser/imported_addresses.h"
+#include "parser/objects/imported_addresses.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "backend/address_table.h"
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 
 // Imports every address line of `lines` (the export as the preprocessor
 // delivered it): appends its object to `objects` and to `rows`, enters it in

@@ -2,7 +2,7 @@
 // the bus when it starts.
 #pragma once
 
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 
 // Sets the initial-read flag of the first group-address object named by
 // each entry of [InitGA]. A line that is no address entry, or an address

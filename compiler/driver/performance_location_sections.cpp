@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "driver/section_line_forms.h"
 #include "driver/section_map.h"
-#include "parser/value_range_checks.h"
+#include "parser/objects/value_range_checks.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "parser/grammar.h"
-#include "parser/program_object.h"
+#include "parser/grammar/grammar.h"
+#include "parser/objects/program_object.h"
 #include "preproc/source_position.h"
 
 // Position of the program-section line being compiled, set before each

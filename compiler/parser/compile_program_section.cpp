@@ -7,7 +7,7 @@
 #include "core/error_exits.h"
 #include "core/messages.h"
 #include "parser/compile_drivers.h"
-#include "parser/imported_addresses.h"
+#include "parser/objects/imported_addresses.h"
 #include "preproc/macro_expansion_log.h"
 
 int gCompileLine = 0;

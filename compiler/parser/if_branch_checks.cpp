@@ -7,7 +7,7 @@
 #include "core/catalog.h"
 #include "core/messages.h"
 #include "language/language_tables.h"
-#include "parser/object_placement.h"
+#include "parser/objects/object_placement.h"
 
 namespace {
 

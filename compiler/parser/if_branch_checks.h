@@ -2,7 +2,7 @@
 // once the branch is compiled.
 #pragma once
 
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 
 // Built-in kinds the if statement looks for.
 enum EBranchKind : int {

@@ -1,7 +1,7 @@
 // Type check of a presetscene call against the scene it presets.
 #pragma once
 
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 
 // From the fourth argument on, a presetscene takes pairs of a value, typed
 // like the scene's argument one position earlier, and a b01 flag. Throws

@@ -6,8 +6,8 @@
 #include "core/error_exits.h"
 #include "core/messages.h"
 #include "parser/compile_state.h"
-#include "parser/object_positions.h"
-#include "parser/scene_tables.h"
+#include "parser/objects/object_positions.h"
+#include "parser/objects/scene_tables.h"
 #include "parser/tree_walker.h"
 
 namespace symbol_table_detail {

@@ -1,5 +1,5 @@
 // The symbol tables of the statement compiler and the lookups on them.
-// gImportedAddresses (parser/imported_addresses.h) holds every named object:
+// gImportedAddresses (parser/objects/imported_addresses.h) holds every named object:
 // imported group addresses, typed group-address literals, constants under
 // their literal text and variables; gVariableTable (same header) every
 // registered expression text.
@@ -9,9 +9,9 @@
 #include <string>
 
 #include "language/static_table.h"
-#include "parser/grammar.h"
-#include "parser/imported_addresses.h"
-#include "parser/program_object.h"
+#include "parser/grammar/grammar.h"
+#include "parser/objects/imported_addresses.h"
+#include "parser/objects/program_object.h"
 
 using TextMap = std::map<std::string, std::string>;
 

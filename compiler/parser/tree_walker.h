@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/messages.h"
-#include "parser/grammar.h"
-#include "parser/program_object.h"
+#include "parser/grammar/grammar.h"
+#include "parser/objects/program_object.h"
 
 // How the object a node produces is attached to the object its value feeds.
 struct SWalkContext {

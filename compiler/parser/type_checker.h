@@ -3,7 +3,7 @@
 // the type their position expects, and misfitting arguments are rejected.
 #pragma once
 
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 
 // Checks every object in list order; prints the first error in its frame
 // and ends the process with its code.

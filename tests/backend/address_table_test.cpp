@@ -6,7 +6,7 @@
 
 #include "backend/backend_test_support.h"
 #include "backend/object_records.h"
-#include "parser/imported_addresses.h"
+#include "parser/objects/imported_addresses.h"
 
 using namespace backend_test;
 

@@ -11,7 +11,7 @@
 
 #include "backend/backend_test_support.h"
 #include "backend/object_numbers.h"
-#include "parser/object_placement.h"
+#include "parser/objects/object_placement.h"
 
 using namespace backend_test;
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "parser/grammar.h"
-#include "parser/imported_addresses.h"
-#include "parser/object_positions.h"
-#include "parser/program_object.h"
+#include "parser/grammar/grammar.h"
+#include "parser/objects/imported_addresses.h"
+#include "parser/objects/object_positions.h"
+#include "parser/objects/program_object.h"
 
 namespace {
 

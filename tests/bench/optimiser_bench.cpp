@@ -9,7 +9,7 @@
 #include "backend/dependency_order.h"
 #include "backend/object_block_counts.h"
 #include "backend/optimiser.h"
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/large_stack.h"
-#include "parser/grammar.h"
+#include "parser/grammar/grammar.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kelcomp_run.h"
-#include "parser/object_placement.h"
+#include "parser/objects/object_placement.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "backend/backend_test_support.h"
 #include "language/predefined_constants.h"
-#include "parser/imported_addresses.h"
+#include "parser/objects/imported_addresses.h"
 
 using namespace backend_test;
 using Strings = std::vector<std::string>;

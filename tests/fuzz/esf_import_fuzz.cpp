@@ -10,7 +10,7 @@
 #include "language/predefined_constants.h"
 #include "parser/compile_drivers.h"
 #include "parser/compile_state.h"
-#include "parser/imported_addresses.h"
+#include "parser/objects/imported_addresses.h"
 #include "parser/symbol_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

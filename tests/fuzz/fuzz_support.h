@@ -18,7 +18,7 @@
 #include "core/error_exits.h"
 #include "core/large_stack.h"
 #include "core/settings.h"
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 #include "preproc/source_position.h"
 
 namespace fuzz_support {

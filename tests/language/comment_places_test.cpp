@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "kelcomp_run.h"
-#include "parser/grammar.h"
+#include "parser/grammar/grammar.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "parser/argument_forms.h"
+#include "parser/rules/argument_forms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/messages.h"
-#include "parser/object_placement.h"
+#include "parser/objects/object_placement.h"
 #include "statement_test_support.h"
 #include "walker_test_support.h"
 

@@ -28,8 +28,8 @@
 #include "driver/section_map.h"
 #include "language/language_tables.h"
 #include "parser/compile_drivers.h"
-#include "parser/grammar.h"
-#include "parser/literal_constant.h"
+#include "parser/grammar/grammar.h"
+#include "parser/rules/literal_constant.h"
 #include "walker_test_support.h"
 
 namespace {

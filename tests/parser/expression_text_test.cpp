@@ -1,4 +1,4 @@
-#include "parser/expression_text.h"
+#include "parser/rules/expression_text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/messages.h"
-#include "parser/rule_handlers.h"
+#include "parser/rules/rule_handlers.h"
 #include "statement_compiler_support.h"
 
 using statement_test::Contains;

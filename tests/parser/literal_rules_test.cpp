@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/messages.h"
-#include "parser/rule_handlers.h"
+#include "parser/rules/rule_handlers.h"
 #include "statement_test_support.h"
 
 using statement_test::CodeThrown;

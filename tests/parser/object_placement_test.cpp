@@ -1,4 +1,4 @@
-#include "parser/object_placement.h"
+#include "parser/objects/object_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "parser/rule_handlers.h"
+#include "parser/rules/rule_handlers.h"
 #include "statement_compiler_support.h"
 
 using statement_test::Contains;

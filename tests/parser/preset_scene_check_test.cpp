@@ -7,7 +7,7 @@
 
 #include "core/catalog.h"
 #include "core/messages.h"
-#include "parser/scene_tables.h"
+#include "parser/objects/scene_tables.h"
 #include "parser/type_checker.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "core/messages.h"
 #include "language/language_tables.h"
-#include "parser/call_families.h"
-#include "parser/scene_tables.h"
+#include "parser/objects/scene_tables.h"
+#include "parser/rules/call_families.h"
 #include "statement_test_support.h"
 
 namespace {

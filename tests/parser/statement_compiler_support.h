@@ -12,7 +12,7 @@
 #include "language/language_tables.h"
 #include "parser/compile_drivers.h"
 #include "parser/compile_state.h"
-#include "parser/object_placement.h"
+#include "parser/objects/object_placement.h"
 #include "parser/symbol_tables.h"
 #include "walker_test_support.h"
 

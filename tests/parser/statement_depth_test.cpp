@@ -17,7 +17,7 @@
 #include "kelcomp_run.h"
 #include "parser/compile_drivers.h"
 #include "parser/compile_state.h"
-#include "parser/grammar.h"
+#include "parser/grammar/grammar.h"
 #include "parser/symbol_tables.h"
 #include "walker_test_support.h"
 

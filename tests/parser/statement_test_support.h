@@ -9,7 +9,7 @@
 #include "core/settings.h"
 #include "parser/compile_drivers.h"
 #include "parser/compile_state.h"
-#include "parser/grammar.h"
+#include "parser/grammar/grammar.h"
 #include "parser/symbol_tables.h"
 
 namespace statement_test {

@@ -1,4 +1,4 @@
-#include "parser/symbol_table.h"
+#include "parser/objects/symbol_table.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/program_object.h"
+#include "parser/objects/program_object.h"
 
 namespace {
 

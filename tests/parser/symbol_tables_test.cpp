@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/messages.h"
-#include "parser/object_positions.h"
+#include "parser/objects/object_positions.h"
 #include "statement_test_support.h"
 #include "walker_test_support.h"
 

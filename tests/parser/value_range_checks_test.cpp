@@ -1,4 +1,4 @@
-#include "parser/value_range_checks.h"
+#include "parser/objects/value_range_checks.h"
 
 #include <gtest/gtest.h>
 

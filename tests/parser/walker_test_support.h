@@ -13,7 +13,7 @@
 #include "core/error_exits.h"
 #include "exit_capture.h"
 #include "core/settings.h"
-#include "parser/grammar.h"
+#include "parser/grammar/grammar.h"
 #include "parser/rule_dispatch.h"
 
 namespace walker_test {

@@ -1,3 +1,0 @@
-#include "parser/rule_handlers.h"
-
-void CompileCommentRule(const ParseTreeNode&, ProgramObjectVector&, const SWalkContext&, std::string&) {}

@@ -1,0 +1,157 @@
+#include "parser/objects/object_placement.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/catalog.h"
+#include "core/error_exits.h"
+#include "core/messages.h"
+#include "language/language_tables.h"
+
+namespace {
+
+constexpr int kRecursionCode = 7;
+
+// Long dependents lists (a constant used all over the program) are tested
+// for membership through a set kept beside the list. The set follows the
+// list by its length: entries appended are taken in on the next test, a
+// list that got shorter is read again whole.
+constexpr std::size_t kScanLimit = 32;
+
+struct SDependentSet {
+  std::unordered_set<const SProgramObject*> members;
+  std::size_t covered = 0;
+};
+
+std::unordered_map<const SProgramObject*, SDependentSet>& DependentSets() {
+  static std::unordered_map<const SProgramObject*, SDependentSet> sets;
+  return sets;
+}
+
+bool HasDependent(const SProgramObject* object, const SProgramObject* dependent) {
+  const std::vector<SProgramObject*>& list = object->dependents;
+  if (list.size() <= kScanLimit) return std::find(list.begin(), list.end(), dependent) != list.end();
+  SDependentSet& set = DependentSets()[object];
+  if (set.covered > list.size()) {
+    set.members.clear();
+    set.covered = 0;
+  }
+  for (; set.covered < list.size(); ++set.covered) set.members.insert(list[set.covered]);
+  return set.members.count(dependent) != 0;
+}
+
+void ForgetDependentSet(const SProgramObject* object) {
+  auto it = DependentSets().find(object);
+  if (it != DependentSets().end()) DependentSets().erase(it);
+}
+
+// An object no dependency edge leads to cannot be reached from anywhere,
+// which settles most checks at once (SProgramObject::incomingEdges).
+bool HasIncomingEdge(const SProgramObject* object) { return object->incomingEdges != 0; }
+
+void DropIncomingEdge(SProgramObject* object) {
+  if (object->incomingEdges != 0) --object->incomingEdges;
+}
+
+// Whether `target` is reachable from `from` through the dependents lists
+// (`from` itself included). Each object is visited once.
+bool Reaches(const SProgramObject* from, const SProgramObject* target) {
+  if (from == target) return true;
+  if (from->dependents.empty()) return false;
+  std::vector<const SProgramObject*> stack{from};
+  std::unordered_set<const SProgramObject*> seen{from};
+  while (!stack.empty()) {
+    const SProgramObject* o = stack.back();
+    stack.pop_back();
+    for (const SProgramObject* d : o->dependents) {
+      if (d == target) return true;
+      if (d != nullptr && seen.insert(d).second) stack.push_back(d);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool KindTakesGate(int kind) {
+  if (gSlowFunctionSet.count(kind) != 0 || gAddressKindSet.count(kind) != 0) return false;
+  return kind != kKindInput && kind != kKindConstant && kind != kKindGroupAddress && kind != kKindVariable;
+}
+
+void CheckRecursion(SProgramObject* object, SProgramObject* dependent) {
+  if (!HasDependent(object, dependent)) {
+    object->dependents.push_back(dependent);
+    ++dependent->incomingEdges;
+  }
+  // The dependency graph has no cycle before this edge, so the edge closes
+  // one exactly when the object can be reached from its new dependent.
+  const bool cycle = dependent == object || (HasIncomingEdge(object) && Reaches(dependent, object));
+  if (cycle) {
+    DropIncomingEdge(object->dependents.back());
+    object->dependents.pop_back();
+    ForgetDependentSet(object);
+    throw NMeldungen::CWarnung(gCatalog.TranslateTypes("Rekursion"), kRecursionCode);
+  }
+}
+
+void PlaceObject(ProgramObjectVector& objects, int childIndex, int parentIndex, bool asInput, bool notifyParent,
+                 bool notifyChild, int /*targetIndex*/, bool recordOwner, int gateIndex) {
+  SProgramObject* child = objects.at(static_cast<std::size_t>(childIndex));
+  SProgramObject* parent = objects.at(static_cast<std::size_t>(parentIndex));
+  if (asInput) parent->inputs.push_back(child);
+  if (gateIndex != -1 && KindTakesGate(child->kind)) {
+    SProgramObject* gate = objects.at(static_cast<std::size_t>(gateIndex));
+    if (child->gate != nullptr) InternalError(138);
+    child->gate = gate;
+    CheckRecursion(gate, child);
+  }
+  if (notifyParent) CheckRecursion(child, parent);
+  if (recordOwner && std::find(child->branches.begin(), child->branches.end(), parent) == child->branches.end()) {
+    child->branches.push_back(parent);
+  }
+  if (notifyChild) CheckRecursion(parent, child);
+}
+
+void CollectObjectsOfKind(SProgramObject* object, int kind, std::vector<SProgramObject*>& list,
+                          SProgramObject* excluded) {
+  // Depth first over the inputs, once per path. An input edge may close a
+  // cycle (its dependency was refused): an object already on the current
+  // path is not entered again. A subtree found to hold nothing to collect
+  // is not walked again.
+  struct SFrame {
+    SProgramObject* object;
+    std::size_t next;
+    std::size_t listSize;
+    bool cut;
+  };
+  std::vector<SFrame> stack;
+  std::unordered_set<const SProgramObject*> onPath;
+  std::unordered_set<const SProgramObject*> nothingBelow;
+  auto enter = [&](SProgramObject* o) {
+    if (o == nullptr || nothingBelow.count(o) != 0) return;
+    if (onPath.count(o) != 0) {
+      if (!stack.empty()) stack.back().cut = true;
+      return;
+    }
+    stack.push_back({o, 0, list.size(), false});
+    onPath.insert(o);
+    if (o->kind == kind && o != excluded) list.push_back(o);
+  };
+  enter(object);
+  while (!stack.empty()) {
+    SFrame& top = stack.back();
+    if (top.next < top.object->inputs.size()) {
+      enter(top.object->inputs[top.next++]);
+      continue;
+    }
+    const SFrame done = top;
+    stack.pop_back();
+    onPath.erase(done.object);
+    if (done.cut) {
+      if (!stack.empty()) stack.back().cut = true;
+    } else if (list.size() == done.listSize) {
+      nothingBelow.insert(done.object);
+    }
+  }
+}

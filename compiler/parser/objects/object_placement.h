@@ -1,0 +1,35 @@
+// Attaching a compiled object to the object its value feeds, and the cycle
+// check that guards every dependency edge.
+#pragma once
+
+#include <vector>
+
+#include "parser/objects/program_object.h"
+
+// Whether placement gives an object of this kind the if object of its
+// branch as gate. Slow functions, the address kinds, input() objects,
+// constants, group addresses and variables never take one; the fold of
+// aliases (FoldSourceObjects) keeps to the same rule.
+bool KindTakesGate(int kind);
+
+// Attaches objects[childIndex] to objects[parentIndex]: as an input
+// (asInput), under the gate objects[gateIndex] where the child's kind takes
+// one, as a trigger of the parent (notifyParent), with the parent in its
+// branch list (recordOwner) and as a dependent of the parent (notifyChild),
+// in this order. `targetIndex` is not used. A refused dependency ends the
+// placement with the NMeldungen::CWarnung of CheckRecursion; what was done
+// before it stays.
+void PlaceObject(ProgramObjectVector& objects, int childIndex, int parentIndex, bool asInput, bool notifyParent,
+                 bool notifyChild, int targetIndex, bool recordOwner, int gateIndex);
+
+// Makes `dependent` a dependent of `object` (once). An edge that would close
+// a cycle of dependencies is taken out again and refused with
+// NMeldungen::CWarnung 7 "Rekursion". Every dependency edge must be made
+// here: the check knows the edges it made, not ones added behind its back.
+void CheckRecursion(SProgramObject* object, SProgramObject* dependent);
+
+// Appends to `list` every object of kind `kind` reachable from `object`
+// through the inputs (the object before its inputs, once per path), except
+// `excluded`, whose inputs are still visited.
+void CollectObjectsOfKind(SProgramObject* object, int kind, std::vector<SProgramObject*>& list,
+                          SProgramObject* excluded);

@@ -1,0 +1,15 @@
+// The message-out object of a bus function: it follows the call object and
+// carries the telegram the call sends onto the bus.
+#include <string>
+
+#include "parser/objects/object_placement.h"
+#include "parser/rules/call_families.h"
+
+void AppendMessageOutObject(ProgramObjectVector& objects, SProgramObject* call, const std::string& text) {
+  SProgramObject* messageOut = new SProgramObject;
+  objects.push_back(messageOut);
+  messageOut->name = text + ")--MsgOut";
+  messageOut->kind = kKindMessageOut;
+  CheckRecursion(call, messageOut);
+  messageOut->inputs.push_back(call);
+}

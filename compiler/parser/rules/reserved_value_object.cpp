@@ -1,0 +1,21 @@
+// The reserved value object of write: the value argument may be built into
+// it; when nothing was, it leaves the object list again.
+#include <algorithm>
+
+#include "parser/rules/call_families.h"
+
+bool IsUntouchedObject(const SProgramObject& object) {
+  return object.name.empty() && object.text.empty() && object.value.empty() && !object.dataTypeSet &&
+         !object.typeComplete && !object.predefined && object.dataType == 0 && object.bitLength == 0 &&
+         object.kind == kKindUnassigned;
+}
+
+void ReleaseReservedObject(ProgramObjectVector& objects, SProgramObject* reserved) {
+  if (reserved == nullptr || !IsUntouchedObject(*reserved)) return;
+  // The object stands shortly before the end: the call object, the
+  // arguments' objects and the message-out object follow it. A write nested
+  // in the value of this one may have removed it already.
+  auto it = std::find(objects.rbegin(), objects.rend(), reserved);
+  if (it == objects.rend()) return;
+  objects.erase(std::next(it).base());
+}
