@@ -8,7 +8,7 @@
 #include "parser/compile_state.h"
 #include "parser/symbol_tables.h"
 #include "parser/tree_walker.h"
-#include "walker_test_support.h"
+#include "parser/walker_test_support.h"
 
 using walker_test::MakeNode;
 using walker_test::RunUntilExit;

@@ -19,7 +19,7 @@
 #include "parser/compile_state.h"
 #include "parser/grammar/grammar.h"
 #include "parser/symbol_tables.h"
-#include "walker_test_support.h"
+#include "parser/walker_test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/messages.h"
 #include "parser/if_branch_checks.h"
-#include "walker_test_support.h"
+#include "parser/walker_test_support.h"
 
 using walker_test::InternalErrorFrame;
 using walker_test::RunUntilExit;

@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "parser/rules/rule_handlers.h"
-#include "statement_test_support.h"
+#include "parser/statement_test_support.h"
 
 using statement_test::CodeThrown;
 

@@ -8,7 +8,7 @@
 #include "language/language_tables.h"
 #include "parser/objects/scene_tables.h"
 #include "parser/rules/call_families.h"
-#include "statement_test_support.h"
+#include "parser/statement_test_support.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/messages.h"
-#include "statement_test_support.h"
+#include "parser/statement_test_support.h"
 
 namespace {
 

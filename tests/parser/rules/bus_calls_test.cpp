@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "statement_compiler_support.h"
+#include "parser/statement_compiler_support.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "parser/compile_drivers.h"
 #include "parser/grammar/grammar.h"
 #include "parser/rules/literal_constant.h"
-#include "walker_test_support.h"
+#include "parser/walker_test_support.h"
 
 namespace {
 

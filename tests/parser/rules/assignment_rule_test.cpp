@@ -2,8 +2,8 @@
 
 #include "core/messages.h"
 #include "parser/objects/object_placement.h"
-#include "statement_test_support.h"
-#include "walker_test_support.h"
+#include "parser/statement_test_support.h"
+#include "parser/walker_test_support.h"
 
 using statement_test::CodeThrown;
 using walker_test::RunUntilExit;

@@ -4,7 +4,7 @@
 
 #include "core/messages.h"
 #include "parser/rules/rule_handlers.h"
-#include "statement_compiler_support.h"
+#include "parser/statement_compiler_support.h"
 
 using statement_test::Contains;
 using statement_test::FakeCallRule;

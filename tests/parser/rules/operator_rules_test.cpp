@@ -3,7 +3,7 @@
 #include <string>
 
 #include "parser/rules/rule_handlers.h"
-#include "statement_compiler_support.h"
+#include "parser/statement_compiler_support.h"
 
 using statement_test::Contains;
 using statement_test::StatementCompiler;
