@@ -1,4 +1,6 @@
-// Which handler compiles a parse-tree node of a given rule id.
+// Which handler compiles a parse-tree node of a given rule id. The walker
+// calls these; the table behind them, which names every handler, stands
+// with the handlers (rules/rule_dispatch.cpp).
 #pragma once
 
 #include <string>
