@@ -14,9 +14,10 @@ constexpr std::size_t kLargeStackBytes = std::size_t{512} << 20;
 
 // Under an address-space limit (ulimit -v) every reserved byte counts against
 // the limit, used or not, so the large stack is then only as large as the
-// parser's hard limits and the deepest walks take in full (parser/grammar/grammar.cpp
-// checks that it holds them), or half the room left where that is less. Frames
-// are several times larger under AddressSanitizer and without optimisation.
+// parser's hard limits and the deepest walks take in full
+// (parser/grammar/grammar.cpp checks that it holds them), or half the room
+// left where that is less. Frames are several times larger under
+// AddressSanitizer and without optimisation.
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
 #define KELBOX_LARGE_STACK_FRAMES_GROWN 1
 #elif defined(__has_feature)
@@ -53,9 +54,10 @@ std::size_t UsableStackBytes();
 
 // Thrown where the stack left to a parse holds less than its hard limits
 // and the walk of its tree take, and a limit lowered to that stack refused
-// something that the full limit would not have (parser/grammar/grammar.cpp): the line
-// has no answer that does not depend on the stack, and the run ends with
-// status 21, saying that the stack ran out.
+// something that the full limit would not have
+// (parser/grammar/grammar.cpp): the line has no answer that does not depend
+// on the stack, and the run ends with status 21, saying that the stack ran
+// out.
 class CStackExhausted : public std::exception {
  public:
   const char* what() const noexcept override { return "stack exhausted"; }

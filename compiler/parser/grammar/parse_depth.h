@@ -117,7 +117,7 @@ struct SParseDepth {
   const char* lastThen = nullptr;
   const char* lastElse = nullptr;
   const char* lastEndif = nullptr;
-  // Per place of the line, once asked for (grammar.cpp): where the run of
+  // Per place of the line, once asked for (name_runs.h): where the run of
   // names of an assignment's left side that begins there ends (-1: not yet
   // asked), and the characters of its names. Made only for a line where a
   // run holds two names or more.
@@ -127,7 +127,7 @@ struct SParseDepth {
   };
   std::vector<SNameRun> nameRuns;
   // The runs of two names or more that a tree holds as one node until the
-  // parse is done (grammar.cpp): where each begins and ends.
+  // parse is done (name_runs.h): where each begins and ends.
   std::vector<std::pair<const char*, const char*>> namesHeld;
   std::vector<SParseFrame> frames;
   // The work of the parse (grammar.h): units counted step by step (the
