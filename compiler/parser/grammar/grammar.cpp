@@ -362,7 +362,7 @@ class CBoundedParse {
   // Replaces the nodes that hold runs of names in `trees` (SAssignment).
   template <typename Container>
   void Complete(Container& trees) const {
-    if (!depth_.namesHeld.empty()) NKelcomp::ReplaceHeldNames(trees, depth_.namesHeld);
+    if (!depth_.workSpent && !depth_.namesHeld.empty()) NKelcomp::ReplaceHeldNames(trees, depth_.namesHeld);
   }
 
   // Where a parse whose reading is `full` (or not) with `trees` is refused
@@ -374,7 +374,7 @@ class CBoundedParse {
   template <typename Container>
   const char* RefusedAt(bool full, const Container& trees) const {
     if (stack_ < kFullParseStack && depth_.hardLimitRefused) throw CStackExhausted();
-    if (depth_.workSpent) return depth_.overrun != nullptr ? depth_.overrun : Reached();
+    if (depth_.workSpent) return depth_.spentAt;
     const NKelcomp::SReadingDepth reading = depth_.frames.front().Reading();
     const bool within = reading.nesting <= depth_.maxNesting && reading.chained <= depth_.maxChained;
     if (full && within) return Fits(trees) ? nullptr : depth_.line;
@@ -420,8 +420,6 @@ class CBoundedParse {
     if (deepest - depthInUse_ > walkLevels_) throw CStackExhausted();
     return true;
   }
-
-  const char* Reached() const { return depth_.furthest != nullptr ? depth_.furthest : depth_.line; }
 
   // Where the last `word` (lower case) begins in `line`, in any case, or null.
   static const char* LastWord(const char* line, const char* word) {

@@ -45,7 +45,7 @@ constexpr int kMaxStatementOperators = 1000;
 //   within the bounds take a small part of them: ordinary ones 10 to 40
 //   units of work a character, nests 200 deep 65.
 constexpr std::uint64_t kParseWorkPerCharacter = 80;
-constexpr std::uint64_t kParseWorkPerLine = 1000000;
+constexpr std::uint64_t kParseWorkPerLine = 250000;
 constexpr std::uint64_t kParseMemoryPerCharacter = 80;
 constexpr std::uint64_t kParseMemoryPerLine = 16000000;
 // Hard limits of any attempt of the parser, read or abandoned: an attempt

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include <boost/spirit/include/classic_core.hpp>
@@ -85,6 +84,7 @@ struct SMemoParser
 
   Match parse(const ScannerT& scan) const {
     SParseDepth* depth = ActiveParseDepth();
+    if (depth != nullptr && depth->workSpent) return scan.no_match();
     if (parseNumber_ != ParseCount(EParseCount::kParses)) Forget(scan, depth);
     const int level = depth != nullptr ? depth->nesting : 0;
     const Iterator start = scan.first;
@@ -115,10 +115,13 @@ struct SMemoParser
       return hit;
     }
     if (entry->kept == kNone) {
-      // The entry stays where it is while nested parses add others.
+      // Nested parses may add entries and move this one: it is found again
+      // by its index.
+      const std::uint32_t index = static_cast<std::uint32_t>(entry - store_.data());
       SEntry again;
       Match hit = ParseAndCount(scan, again, level);
-      entry->kept = Keep(hit.trees);
+      const std::uint32_t kept = Keep(hit.trees);
+      store_[index].kept = kept;
       return hit;
     }
     const SKept& kept = kept_[entry->kept];
@@ -194,7 +197,7 @@ struct SMemoParser
       if (depth == nullptr || !depth->TreesUnused()) fresh.kept = Keep(hit.trees);
     }
     const int key = depth == nullptr || fresh.cut == SParseDepth::kNoCut ? kAnyLevel : level;
-    entries_.insert_or_assign(SKey{start, key}, fresh);
+    Put(start, key, fresh);
     return hit;
   }
 
@@ -242,16 +245,52 @@ struct SMemoParser
   // holds at most one of the first kind: parsed where the limit decides
   // nothing, a rule reads the same at every level.
   static constexpr int kAnyLevel = -1;
-  struct SKey {
-    Iterator place;
-    int level;
-    bool operator==(const SKey& other) const { return place == other.place && level == other.level; }
+
+  // The results are kept in store_ and found through slots_, a table of
+  // open addressing whose size is a power of two, at most half full: a
+  // search reads one or two neighbouring slots instead of following the
+  // nodes of a hash map.
+  struct SSlot {
+    Iterator place{};
+    int level = 0;
+    std::uint32_t index = kNone;  // in store_; kNone: the slot is free
   };
-  struct SKeyHash {
-    std::size_t operator()(const SKey& key) const noexcept {
-      return std::hash<Iterator>()(key.place) ^ (static_cast<std::size_t>(key.level) * 0x9e3779b97f4a7c15u);
+
+  static std::size_t SlotHash(Iterator place, int level) {
+    std::uint64_t h = static_cast<std::uint64_t>(std::hash<Iterator>()(place)) * 0x9e3779b97f4a7c15u;
+    h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(level)) * 0xc2b2ae3d27d4eb4fu;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+
+  // The slot of `place` and `level`: the one that holds them, or the free
+  // slot where they would go.
+  SSlot& SlotOf(Iterator place, int level) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = SlotHash(place, level) & mask;; at = (at + 1) & mask) {
+      SSlot& slot = slots_[at];
+      if (slot.index == kNone || (slot.place == place && slot.level == level)) return slot;
     }
-  };
+  }
+
+  // Remembers `entry` for `place` and `level`, in place of any before it.
+  void Put(Iterator place, int level, const SEntry& entry) const {
+    if (2 * (store_.size() + 1) > slots_.size()) Grow();
+    SSlot& slot = SlotOf(place, level);
+    if (slot.index != kNone) {
+      store_[slot.index] = entry;
+      return;
+    }
+    slot = SSlot{place, level, static_cast<std::uint32_t>(store_.size())};
+    store_.push_back(entry);
+  }
+
+  void Grow() const {
+    std::vector<SSlot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+    old.swap(slots_);
+    for (const SSlot& slot : old) {
+      if (slot.index != kNone) SlotOf(slot.place, slot.level) = slot;
+    }
+  }
 
   // Drops the results and marks of the previous parse. Clearing costs the
   // number of buckets, which the longest line so far set; once a short line
@@ -259,13 +298,15 @@ struct SMemoParser
   // they are dropped instead, and so are the other stores.
   void Forget(const ScannerT& scan, const SParseDepth* depth) const {
     const std::size_t places = depth != nullptr ? static_cast<std::size_t>(&*scan.last - depth->line) + 1 : 0;
-    if (entries_.bucket_count() > 1024 && entries_.bucket_count() > 8 * entries_.size()) {
-      decltype(entries_)().swap(entries_);
+    if (slots_.size() > 1024 && slots_.size() > 8 * store_.size()) {
+      decltype(slots_)().swap(slots_);
+      decltype(store_)().swap(store_);
       Trees().swap(tops_);
       decltype(kept_)().swap(kept_);
       decltype(seen_)().swap(seen_);
     }
-    entries_.clear();
+    std::fill(slots_.begin(), slots_.end(), SSlot());
+    store_.clear();
     tops_.clear();
     kept_.clear();
     seen_.assign(places / 64 + 1, 0);
@@ -296,14 +337,17 @@ struct SMemoParser
   // or null.
   SEntry* Find(Iterator place, int level, const SParseDepth* depth) const {
     AddParseWork(kWorkPerLookup);
-    auto it = entries_.find(SKey{place, kAnyLevel});
-    if (it != entries_.end() && (depth == nullptr || it->second.HoldsAt(level, depth->hardNesting))) return &it->second;
+    if (slots_.empty()) return nullptr;
+    const SSlot& any = SlotOf(place, kAnyLevel);
+    if (any.index != kNone && (depth == nullptr || store_[any.index].HoldsAt(level, depth->hardNesting)))
+      return &store_[any.index];
     if (depth == nullptr) return nullptr;
-    it = entries_.find(SKey{place, level});
-    return it != entries_.end() ? &it->second : nullptr;
+    const SSlot& at = SlotOf(place, level);
+    return at.index != kNone ? &store_[at.index] : nullptr;
   }
 
-  mutable std::unordered_map<SKey, SEntry, SKeyHash> entries_;
+  mutable std::vector<SSlot> slots_;
+  mutable std::vector<SEntry> store_;
   mutable Trees tops_;                       // the top nodes of every result, without children
   mutable std::vector<SKept> kept_;
   mutable std::vector<std::uint64_t> seen_;  // a bit for each place of the line

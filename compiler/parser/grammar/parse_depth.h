@@ -143,6 +143,10 @@ struct SParseDepth {
   std::uint64_t memoryLimit = UINT64_MAX;
   bool workSpent = false;    // the work or the memory passed its limit
   const char* furthest = nullptr;
+  // Where the line is refused for its work: where the parse first went
+  // beyond a bound when it passed its budget, or else the furthest place a
+  // token had reached (or the line's start).
+  const char* spentAt = nullptr;
 
   // The work so far, with the characters its scanners stepped over and the
   // rules they entered.
@@ -153,6 +157,12 @@ struct SParseDepth {
 
   void Overrun(const char* at) {
     if (overrun == nullptr) overrun = at;
+  }
+
+  // The budget is passed: the parse stops (AddParseWork).
+  void Spend() {
+    workSpent = true;
+    spentAt = overrun != nullptr ? overrun : furthest != nullptr ? furthest : line;
   }
 
   // Whether the trees of what is parsed now can never stand in a reading the
@@ -168,20 +178,34 @@ inline SParseDepth*& ActiveParseDepth() {
   return active;
 }
 
-// Thrown inside a parse whose work passes the line's budget: the parse ends
-// at once, and the line is refused (grammar.cpp).
+// Thrown inside a parse that goes on working after it passed its budget,
+// as far again as the budget itself: the parse ends at once, and the line is
+// refused (grammar.cpp).
 struct SParseWorkSpent {};
 
+// Whether the parse under way passed its budget. From then on its scanners
+// stand at the end of the line (SCountingIteration) and its remembered rules
+// fail at once (memo_parser.h), so that the parse returns through its open
+// levels in a few steps each; throwing through them instead would cost more
+// than the parse itself where thousands of rules are open.
+inline bool ParseStopped() {
+  const SParseDepth* depth = ActiveParseDepth();
+  return depth != nullptr && depth->workSpent;
+}
+
 // Adds `units` to the work, and `bytes` to the memory, of the parse under
-// way; past either budget the parse ends (SParseWorkSpent).
+// way; past either budget the parse stops, and where it still does as much
+// again, it ends (SParseWorkSpent).
 inline void AddParseWork(std::uint64_t units, std::uint64_t bytes = 0) {
   SParseDepth* depth = ActiveParseDepth();
   if (depth == nullptr) return;
   depth->work += units;
   depth->memory += bytes;
   if (depth->Work() > depth->workLimit || depth->memory > depth->memoryLimit) {
-    depth->workSpent = true;
-    throw SParseWorkSpent();
+    if (depth->workSpent) throw SParseWorkSpent();
+    depth->Spend();
+    depth->workLimit = 2 * depth->workLimit;
+    depth->memoryLimit = 2 * depth->memoryLimit;
   }
 }
 
@@ -238,7 +262,7 @@ class CParseFrameScope {
     if (nesting == ENesting::kBoundLevel) {
       if (depth_->nesting > depth_->hardNesting) {
         admitted_ = false;
-        depth_->hardLimitRefused = true;
+        if (!depth_->workSpent) depth_->hardLimitRefused = true;
         depth_->shallowestCut = std::min(depth_->shallowestCut, depth_->nesting);
       } else {
         depth_->deepestAdmitted = std::max(depth_->deepestAdmitted, depth_->nesting);
@@ -279,7 +303,7 @@ class CParseFrameScope {
         const int links = outer.links + 1;
         const int below = std::max(outer.below, frame.below - links + 1);
         if (links + below > depth_->hardChained) {
-          depth_->hardLimitRefused = true;
+          if (!depth_->workSpent) depth_->hardLimitRefused = true;
           return false;
         }
         if (links + below > depth_->maxChained) depth_->Overrun(at);

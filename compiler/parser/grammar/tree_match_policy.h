@@ -143,6 +143,12 @@ struct SCountingIteration : boost::spirit::classic::iteration_policy {
     ++scan.first;
     ++ParseCount(EParseCount::kCharactersStepped);
   }
+
+  // A parse that passed its budget stands at the end of its line.
+  template <typename ScannerT>
+  bool at_end(const ScannerT& scan) const {
+    return scan.first == scan.last || ParseStopped();
+  }
 };
 
 // The AST parse of [first, last) with `skip` between tokens, built with the
