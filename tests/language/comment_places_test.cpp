@@ -240,7 +240,7 @@ const std::map<ERow, std::string>& PlaceTexts() {
       {ERow::kBeforeRealOrPrefix,
        "there, before a real number without a suffix (`12.5`, `.5`, `1.5e3`, `-2.5`), or before a prefix `-` or `!`"},
       {ERow::kAfterOperand,
-       "after an operand, before an operator, `,`, `)` or `then`: after a name, a call, a text, an address or a `)`"},
+       "after an operand, before an operator, `,`, `)` or `then`: after a name, a call, a text, a group address or a `)`"},
       {ERow::kAfterCommentedNumber,
        "there, after a number that a comment, a `!` or a `-` apart from it precedes (`- 2`, not the number `-2`)"},
       {ERow::kAfterNumber, "there, after any other number"},
