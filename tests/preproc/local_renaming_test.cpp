@@ -151,3 +151,48 @@ TEST(MacroLookup, FindsTheMacroThatTryingTheTableInOrderFinds) {
   // An empty table knows no macro and finds no error.
   EXPECT_EQ(FindCalledMacro(MacroTable(), CutMacroCall("A,1"), "A,1"), nullptr);
 }
+
+namespace {
+
+// The pairwise test of the locals as it was: the text of error 82 for the
+// first pair in which one stands in the other, or empty.
+std::string ReferenceOverlap(const std::vector<std::string>& locals) {
+  for (size_t i = 0; i < locals.size(); ++i) {
+    for (size_t j = i + 1; j < locals.size(); ++j) {
+      const std::string& a = locals[i];
+      const std::string& b = locals[j];
+      const bool aLonger = a.size() > b.size();
+      if ((aLonger ? a.find(b) : b.find(a)) == std::string::npos) continue;
+      return "\"" + a + "\" <==> \"" + b + (aLonger ? "\" => " : "\"  => ") +
+             "Fehler: Zwei lokale Makrovariablen haben Teile des Namens gleich.";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(LocalsApart, FirstOverlapAsThePairwiseTest) {
+  std::mt19937 random(82);
+  const char letters[] = "ab_1";
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<std::string> vars(1 + random() % 6);
+    for (std::string& var : vars) {
+      var = std::string(1, "ab"[random() % 2]);
+      const size_t length = random() % 4;
+      for (size_t i = 0; i < length; ++i) var += letters[random() % 4];
+      var += '@';
+    }
+    SMacroDefinition definition;
+    std::string error;
+    try {
+      ParseMacroHead(definition, {}, "M()", vars, -1);
+    } catch (const NMeldungen::CMakroError& e) {
+      EXPECT_EQ(e.code, 82);
+      error = e.text;
+    }
+    std::string joined;
+    for (const std::string& var : vars) joined += var + " ";
+    EXPECT_EQ(error, ReferenceOverlap(vars)) << joined;
+  }
+}
