@@ -169,6 +169,18 @@ class CFilePreprocessor {
       start = static_cast<size_t>(static_cast<const char*>(found) - content.data()) + 1;
     }
     physical_.push_back(content.size() + 1);
+    // Room for a line and an origin per physical line at once, so that the
+    // lists do not grow by steps that leave half of them unused.
+    const size_t physicalLines = physical_.size() - 1;
+    Reserve(lines_, physicalLines);
+    Reserve(origins_, physicalLines);
+    Reserve(lengths_, physicalLines);
+  }
+
+  template <typename List>
+  static void Reserve(List& list, size_t more) {
+    const size_t needed = list.size() + more;
+    if (needed > list.capacity()) list.reserve(std::max(needed, 2 * list.capacity()));
   }
 
   bool AtEnd() const { return next_ + 1 >= physical_.size(); }
