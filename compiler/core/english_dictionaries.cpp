@@ -172,6 +172,7 @@ const NMeldungen::SMessagePair kMacro[] = {
     {"Makroargumente werden mit \",\" getrennt.", "Macro arguments are separated by \",\"."},
     {"Die Konfiguration der Webseite beginnt nach der ersten page-Defintion.\n    Folgendes Kommando bitte hinter die erste Page-Definition setzten:", "The configuration of the web page starts after the first page definition.\n    Please put the following command after the first page definition:"},
     {"Makro ruft sich rekursiv auf", "Macro calls itself recursively"},
+    {"Programm zu gro\xDF: #include-Dateien und Makros ergeben mehr als 64 MB Text", "Program too large: included files and macros expand to more than 64 MB of text"},
 };
 const NMeldungen::SMessagePair kWeb[] = {
     {"Maximale L\xE4nge des eingebauten WebInterfaces: 31 Zeichen", "Maximum length in the built-in web interface: 31 characters"},

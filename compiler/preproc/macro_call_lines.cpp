@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 
 #include "core/catalog.h"
 #include "core/error_exits.h"
@@ -64,21 +65,23 @@ int ExpandMacroCallLines(const std::vector<std::string>& calls, std::vector<std:
     const SLineOrigin& origin = i < callOrigins.size() ? callOrigins[i] : unknownOrigin;
     const std::string tail = InLine(static_cast<int64_t>(origin.line) + 1) + InTheFile(origin.file);
     bool matched = false;
-    for (const auto& entry : gMacroTable) {
-      const SMacroDefinition& macro = entry.second;
-      std::vector<std::string> result;
-      try {
-        result = ExpandMacroCall(macro, call);
-      } catch (const NMeldungen::CMakroError& e) {
-        // Every error of a call names the call's own line.
-        ReportMacroError(e, static_cast<int64_t>(origin.line) + 1, origin.file);
-      }
-      if (result.empty()) continue;
-      expanded.insert(expanded.end(), result.begin(), result.end());
+    const SMacroDefinition* macro = nullptr;
+    std::vector<std::string> result;
+    try {
+      // The call is cut once and its macro found by name.
+      const SMacroCallText cut = CutMacroCall(call);
+      macro = FindCalledMacro(gMacroTable, cut, call);
+      if (macro != nullptr) result = ExpandCalledMacro(*macro, cut, call);
+    } catch (const NMeldungen::CMakroError& e) {
+      // Every error of a call names the call's own line.
+      ReportMacroError(e, static_cast<int64_t>(origin.line) + 1, origin.file);
+    }
+    if (!result.empty()) {
       for (size_t k = 0; k < result.size(); ++k) {
-        gMacroExpansionLog.push_back(LogEntry(macro, k, result[k], tail));
+        gMacroExpansionLog.push_back(LogEntry(*macro, k, result[k], tail));
         gMacroExpansionCallOrigins.push_back(origin);
       }
+      expanded.insert(expanded.end(), std::make_move_iterator(result.begin()), std::make_move_iterator(result.end()));
       matched = true;
     }
     if (!matched && HoldsLetterOrDigit(call)) {
@@ -92,28 +95,27 @@ int ExpandMacroCallLines(const std::vector<std::string>& calls, std::vector<std:
 bool ExpandMacrosInLine(const std::string& text, std::vector<std::string>& expanded, const SLineOrigin& origin,
                         int& valueIndex) {
   const int64_t reportedLine = static_cast<int64_t>(origin.line) + 1;
-  for (const auto& entry : gMacroTable) {
-    const SMacroDefinition& macro = entry.second;
-    std::vector<std::string> result;
-    try {
-      result = ExpandMacroCall(macro, text);
-      // A macro whose lines call it again, directly or through others,
-      // would nest without end: with the limit's expansions open, one more
-      // is refused.
-      if (!result.empty() && gMacroFunctionExpansions >= kMaxMacroFunctionNesting) {
-        throw NMeldungen::CMakroError(gCatalog.TranslateMacro("Makro ruft sich rekursiv auf") + " Makro: \"" +
-                                          macro.name + "\" ==> " + text,
-                                      kExitMacroRecursion, 0);
-      }
-    } catch (const NMeldungen::CMakroError& e) {
-      ReportMacroError(e, reportedLine, origin.file);
+  const SMacroDefinition* macro = nullptr;
+  std::vector<std::string> result;
+  try {
+    const SMacroCallText cut = CutMacroCall(text);
+    macro = FindCalledMacro(gMacroTable, cut, text);
+    if (macro != nullptr) result = ExpandCalledMacro(*macro, cut, text);
+    // A macro whose lines call it again, directly or through others,
+    // would nest without end: with the limit's expansions open, one more
+    // is refused.
+    if (!result.empty() && gMacroFunctionExpansions >= kMaxMacroFunctionNesting) {
+      throw NMeldungen::CMakroError(gCatalog.TranslateMacro("Makro ruft sich rekursiv auf") + " Makro: \"" +
+                                        macro->name + "\" ==> " + text,
+                                    kExitMacroRecursion, 0);
     }
-    if (result.empty()) continue;
-    if (macro.returnIndex < 0) InternalError(kExitInternalMacroExpansion);
-    expanded.insert(expanded.end(), result.begin(), result.end());
-    for (size_t k = 0; k < result.size(); ++k) gMacroExpansionLog.push_back(LogEntry(macro, k, result[k], ""));
-    valueIndex = macro.returnIndex;
-    return true;
+  } catch (const NMeldungen::CMakroError& e) {
+    ReportMacroError(e, reportedLine, origin.file);
   }
-  return false;
+  if (result.empty()) return false;
+  if (macro->returnIndex < 0) InternalError(kExitInternalMacroExpansion);
+  for (size_t k = 0; k < result.size(); ++k) gMacroExpansionLog.push_back(LogEntry(*macro, k, result[k], ""));
+  expanded.insert(expanded.end(), std::make_move_iterator(result.begin()), std::make_move_iterator(result.end()));
+  valueIndex = macro->returnIndex;
+  return true;
 }

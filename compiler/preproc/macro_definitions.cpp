@@ -65,20 +65,46 @@ bool ParseLocal(const std::string& text, std::string& local) {
   return SkipBlanks(text, i + 1) == text.size();
 }
 
+// Whether `inner` stands at the end of `outer` (each local ends in its only
+// "@", so that is the only place where one local can stand in another).
+bool EndsWith(const std::string& outer, const std::string& inner) {
+  return outer.size() >= inner.size() && outer.compare(outer.size() - inner.size(), inner.size(), inner) == 0;
+}
+
+// No local may stand in another: the first pair in the order of the ":var"
+// lines (the earlier local, then the first later one) is error 82. The
+// locals that stand in or hold another are found in the order of their
+// reversed texts, where a local lies between those that it ends and those
+// that end it.
 void CheckLocalsApart(const std::vector<std::string>& locals) {
-  const char* overlap = "Fehler: Zwei lokale Makrovariablen haben Teile des Namens gleich.";
-  for (size_t i = 0; i < locals.size(); ++i) {
-    for (size_t j = i + 1; j < locals.size(); ++j) {
-      const std::string& a = locals[i];
-      const std::string& b = locals[j];
-      const bool aLonger = a.size() > b.size();
-      const bool inside = aLonger ? a.find(b) != std::string::npos : b.find(a) != std::string::npos;
-      if (!inside) continue;
-      throw NMeldungen::CMakroError("\"" + a + "\" <==> \"" + b + (aLonger ? "\" => " : "\"  => ") +
-                                        gCatalog.TranslateMacro(overlap),
-                                    kExitMacroLocalVariableOverlap, 0);
+  const size_t count = locals.size();
+  std::vector<std::string> reversed(count);
+  for (size_t i = 0; i < count; ++i) reversed[i].assign(locals[i].rbegin(), locals[i].rend());
+  std::vector<size_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return reversed[a] != reversed[b] ? reversed[a] < reversed[b] : a < b;
+  });
+  std::vector<bool> involved(count, false);
+  std::vector<size_t> open;  // each one ends the next
+  for (size_t index : order) {
+    while (!open.empty() && reversed[index].compare(0, reversed[open.back()].size(), reversed[open.back()]) != 0) {
+      open.pop_back();
     }
+    if (!open.empty()) involved[index] = involved[open.back()] = true;
+    open.push_back(index);
   }
+  size_t a = 0;
+  while (a < count && !involved[a]) ++a;
+  if (a == count) return;
+  // Its first partner comes after it: every partner is involved too.
+  size_t b = a + 1;
+  while (!EndsWith(locals[a], locals[b]) && !EndsWith(locals[b], locals[a])) ++b;
+  const char* overlap = "Fehler: Zwei lokale Makrovariablen haben Teile des Namens gleich.";
+  const bool aLonger = locals[a].size() > locals[b].size();
+  throw NMeldungen::CMakroError("\"" + locals[a] + "\" <==> \"" + locals[b] + (aLonger ? "\" => " : "\"  => ") +
+                                    gCatalog.TranslateMacro(overlap),
+                                kExitMacroLocalVariableOverlap, 0);
 }
 
 // The kinds of library line; a keyword also matches the start of a longer word.

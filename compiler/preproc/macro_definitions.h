@@ -3,10 +3,13 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "preproc/source_position.h"
+
+struct SLocalTrie;
 
 // One macro definition of a library.
 struct SMacroDefinition {
@@ -17,6 +20,9 @@ struct SMacroDefinition {
   int returnIndex = -1;              // the ":return" line, else the last body line; -1 without body
   std::vector<std::string> parameters;
   std::vector<std::string> locals;   // each ends in "@"
+  // How the locals are found in the lines of an expansion; made at the
+  // first expansion that needs it.
+  mutable std::shared_ptr<const SLocalTrie> localTrie;
 };
 
 // Macro name -> definition, in byte order of the names: the order in which

@@ -1,11 +1,15 @@
 #include "preproc/macro_expansion.h"
 
+#include <cstddef>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/catalog.h"
 #include "core/error_exits.h"
 #include "core/messages.h"
+#include "preproc/expansion_budget.h"
 #include "preproc/line_utilities.h"
+#include "preproc/local_renaming.h"
 
 int gMacroExpansionCounter = 0;
 
@@ -37,36 +41,58 @@ std::vector<std::string> CutPieces(const std::string& text, const char* delimite
   return pieces;
 }
 
-// Replaces every occurrence of `local` in `line` by `renamed`. After each
-// replacement the search starts again at the beginning of the line, unless
-// the new name holds the local's text: then it goes on after the new name,
-// so that the renaming ends.
-void RenameLocal(std::string& line, const std::string& local, const std::string& renamed) {
-  const bool resumeAfter = renamed.find(local) != std::string::npos;
-  size_t from = 0;
-  for (;;) {
-    const size_t at = line.find(local, from);
-    if (at == std::string::npos) return;
-    line.replace(at, local.size(), renamed);
-    from = resumeAfter ? at + renamed.size() : 0;
-  }
+[[noreturn]] void ThrowOpenMissing(const std::string& name, const std::string& text) {
+  throw NMeldungen::CMakroError(gCatalog.TranslateMacro("Makroname oder \"(\" fehlt.") + " Makro: \"" + name +
+                                    "\" ==> " + text,
+                                kExitMacroNameMissing, 0);
 }
+
+[[noreturn]] void ThrowTooLarge(const SMacroDefinition& macro, const std::string& text) {
+  throw NMeldungen::CMakroError(ExpandedTextTooLargeMessage() + " Makro: \"" + macro.name + "\" ==> " + text,
+                                kExitTooManyObjects, 0);
+}
+
+// Where each piece of a body line that names a parameter takes its argument
+// from: the last parameter of that name. A short list is searched as it is.
+class CParameterLookup {
+ public:
+  explicit CParameterLookup(const std::vector<std::string>& parameters) : parameters_(parameters) {
+    if (parameters.size() <= kSearched) return;
+    for (size_t p = 0; p < parameters.size(); ++p) index_[parameters[p]] = p;
+  }
+  // The index of the parameter named `piece`, or -1.
+  std::ptrdiff_t Find(const std::string& piece) const {
+    if (parameters_.size() <= kSearched) {
+      std::ptrdiff_t found = -1;
+      for (size_t p = 0; p < parameters_.size(); ++p) {
+        if (piece == parameters_[p]) found = static_cast<std::ptrdiff_t>(p);
+      }
+      return found;
+    }
+    const auto found = index_.find(piece);
+    return found == index_.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
+  }
+
+ private:
+  static constexpr size_t kSearched = 8;
+  const std::vector<std::string>& parameters_;
+  std::unordered_map<std::string, size_t> index_;
+};
 
 }  // namespace
 
-std::vector<std::string> SplitMacroCall(const std::string& name, const std::string& text, bool& called) {
-  called = false;
-  std::vector<std::string> arguments;
+SMacroCallText CutMacroCall(const std::string& text) {
+  SMacroCallText call;
   const std::vector<std::string> pieces = CutPieces(text, "()\",$", "");
-  if (pieces.empty()) return arguments;
-  std::string first = pieces[0];
-  first.erase(0, first.find_first_not_of(" \t") == std::string::npos ? first.size()
-                                                                       : first.find_first_not_of(" \t"));
-  called = first == name;
-  if (pieces.size() < 2) return arguments;
+  if (pieces.empty()) return call;
+  const size_t firstKept = pieces[0].find_first_not_of(" \t");
+  call.name = firstKept == std::string::npos ? std::string() : pieces[0].substr(firstKept);
+  if (pieces.size() < 2) return call;
   if (pieces[1] != "(") {
-    throw NMeldungen::CMakroError(gCatalog.TranslateMacro("Makroname oder \"(\" fehlt."), kExitMacroNameMissing, 0);
+    call.openMissing = true;
+    return call;
   }
+  std::vector<std::string>& arguments = call.arguments;
   int depth = 0;
   bool quoted = false;
   bool dollar = false;
@@ -101,40 +127,68 @@ std::vector<std::string> SplitMacroCall(const std::string& name, const std::stri
     if (piece == ")") --depth;
     if (piece == "\"") quoted = !quoted;
   }
-  return arguments;
+  return call;
+}
+
+std::vector<std::string> SplitMacroCall(const std::string& name, const std::string& text, bool& called) {
+  SMacroCallText call = CutMacroCall(text);
+  called = call.name == name;
+  if (call.openMissing) {
+    throw NMeldungen::CMakroError(gCatalog.TranslateMacro("Makroname oder \"(\" fehlt."), kExitMacroNameMissing, 0);
+  }
+  return std::move(call.arguments);
+}
+
+const SMacroDefinition* FindCalledMacro(const MacroTable& table, const SMacroCallText& call,
+                                        const std::string& text) {
+  if (table.empty()) return nullptr;
+  if (call.openMissing) ThrowOpenMissing(table.begin()->second.name, text);
+  const auto found = table.find(call.name);
+  return found == table.end() ? nullptr : &found->second;
 }
 
 std::vector<std::string> ExpandMacroCall(const SMacroDefinition& macro, const std::string& text) {
-  bool called = false;
-  std::vector<std::string> arguments;
-  try {
-    arguments = SplitMacroCall(macro.name, text, called);
-  } catch (const NMeldungen::CMakroError& e) {
-    throw NMeldungen::CMakroError(e.text + " Makro: \"" + macro.name + "\" ==> " + text, e.code, e.line);
-  }
-  std::vector<std::string> result;
-  if (!called) return result;
+  const SMacroCallText call = CutMacroCall(text);
+  if (call.openMissing) ThrowOpenMissing(macro.name, text);
+  if (call.name != macro.name) return {};
+  return ExpandCalledMacro(macro, call, text);
+}
+
+std::vector<std::string> ExpandCalledMacro(const SMacroDefinition& macro, const SMacroCallText& call,
+                                           const std::string& text) {
+  const std::vector<std::string>& arguments = call.arguments;
   if (arguments.size() != macro.parameters.size()) {
     throw NMeldungen::CMakroError(gCatalog.TranslateMacro("Falsche Anzahl von Makroargumenten bei der Expansion") +
                                       gCatalog.TranslateMacro(" Makro:") + " \"" + macro.name + "\" ==> " + text,
                                   kExitMacroArgumentCount, 0);
   }
+  // The lines count towards the bound as they are made.
+  const uint64_t room = ExpandedTextRoom();
+  uint64_t counted = 0;
+  const CParameterLookup lookup(macro.parameters);
+  std::vector<std::string> result;
+  result.reserve(macro.body.size());
   for (const std::string& line : macro.body) {
+    counted += ExpandedLineCount(0);
     std::string out;
     for (const std::string& piece : CutPieces(line, " +-*/(){}!<>=_,;\t\r", "^")) {
-      const std::string* replacement = &piece;
-      for (size_t p = 0; p < macro.parameters.size(); ++p) {
-        if (piece == macro.parameters[p]) replacement = &arguments[p];
-      }
-      out += *replacement;
+      const std::ptrdiff_t p = lookup.Find(piece);
+      const std::string& replacement = p < 0 ? piece : arguments[static_cast<size_t>(p)];
+      counted += replacement.size();
+      if (counted > room) ThrowTooLarge(macro, text);
+      out += replacement;
     }
-    result.push_back(out);
+    if (counted > room) ThrowTooLarge(macro, text);
+    result.push_back(std::move(out));
   }
-  for (const std::string& local : macro.locals) {
-    const std::string renamed = "__" + macro.name + "_" + std::to_string(gMacroExpansionCounter) + "__" +
-                                local.substr(0, local.size() - 1);
-    for (std::string& line : result) RenameLocal(line, local, renamed);
-    ++gMacroExpansionCounter;
-  }
+  // The renamed locals make the lines longer by what is left of the room.
+  uint64_t lengthBefore = 0;
+  for (const std::string& line : result) lengthBefore += line.size();
+  if (!RenameMacroLocals(macro, gMacroExpansionCounter, result, room - counted)) ThrowTooLarge(macro, text);
+  uint64_t lengthAfter = 0;
+  for (const std::string& line : result) lengthAfter += line.size();
+  counted += lengthAfter - lengthBefore;
+  gMacroExpansionCounter += static_cast<int>(macro.locals.size());
+  gExpandedText += counted;
   return result;
 }

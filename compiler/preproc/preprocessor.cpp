@@ -4,13 +4,16 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #include <boost/lexical_cast.hpp>
 
 #include "core/catalog.h"
 #include "core/error_exits.h"
+#include "core/exit_codes.h"
 #include "core/settings.h"
 #include "language/predefined_constants.h"
+#include "preproc/expansion_budget.h"
 #include "preproc/line_utilities.h"
 
 namespace {
@@ -20,13 +23,17 @@ PreprocessorFileReader& InstalledReader() {
   return reader;
 }
 
-// A directory opens but does not read: that is a failure too.
-bool ReadFileFromDisk(const std::string& path, std::string& content) {
+// A directory opens but does not read: that is a failure too. Reading stops
+// once more than `limit` bytes are read: the lines in them pass the bound of
+// expanded text before the rest would be needed.
+bool ReadFileFromDisk(const std::string& path, std::string& content, uint64_t limit) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   char buffer[65536];
   size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
+  while (content.size() <= limit && (count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    content.append(buffer, count);
+  }
   bool ok = !std::ferror(file);
   std::fclose(file);
   return ok;
@@ -117,7 +124,7 @@ class CFilePreprocessor {
         RecordLength(line.size());
         origin.lengthCount = 1;
         lines_.push_back("//" + statement);
-        origins_.push_back(origin);
+        origins_.push_back(std::move(origin));
         continue;
       }
       SLineOrigin origin = StartOrigin();
@@ -129,7 +136,7 @@ class CFilePreprocessor {
       KeepWrappedCommentsWhole(statement, wrapped_);
       origin.lengthCount = static_cast<int32_t>(lengths_.size()) - origin.lengthIndex;
       AppendIncludedLengths();
-      EndStatement(statement, origin);
+      EndStatement(std::move(statement), std::move(origin));
     }
     if (conditional_) {
       ApplicationError(93, gCatalog.TranslateFile("#endif fehlt in Datei ") + fileName_);
@@ -139,31 +146,58 @@ class CFilePreprocessor {
  private:
   void ReadPhysicalLines() {
     std::string path = gSettings.workDir + fileName_;
-    std::string content;
+    std::string& content = content_;
     const PreprocessorFileReader& reader = InstalledReader();
-    bool ok = reader ? reader(path, content) : ReadFileFromDisk(path, content);
+    bool ok = reader ? reader(path, content) : ReadFileFromDisk(path, content, ExpandedTextRoom());
     if (!ok) {
       std::cout << gCatalog.TranslateFile("Datei: \"") << path << gCatalog.TranslateFile("\" nicht gefunden")
                 << "\n";
       ExitWithError(2);
     }
-    // A final line feed leaves one more, empty, line; an empty file is one empty line.
+    // A final line feed leaves one more, empty, line; an empty file is one
+    // empty line. The lines stay in `content_`; each is where it begins.
+    // What was read beyond the bound of expanded text is never reached.
+    const size_t readable = static_cast<size_t>(std::min<uint64_t>(content.size(), ExpandedTextRoom() + 1));
     size_t start = 0;
     for (;;) {
-      size_t end = content.find('\n', start);
-      if (end == std::string::npos) {
-        physical_.push_back(content.substr(start));
+      const void* found = std::memchr(content.data() + start, '\n', readable - start);
+      if (found == nullptr) {
+        physical_.push_back(start);
         break;
       }
-      physical_.push_back(content.substr(start, end - start));
-      start = end + 1;
+      physical_.push_back(start);
+      start = static_cast<size_t>(static_cast<const char*>(found) - content.data()) + 1;
     }
+    physical_.push_back(content.size() + 1);
+    // Room for a line and an origin per physical line at once, so that the
+    // lists do not grow by steps that leave half of them unused.
+    const size_t physicalLines = physical_.size() - 1;
+    Reserve(lines_, physicalLines);
+    Reserve(origins_, physicalLines);
+    Reserve(lengths_, physicalLines);
   }
 
-  bool AtEnd() const { return next_ >= physical_.size(); }
+  template <typename List>
+  static void Reserve(List& list, size_t more) {
+    const size_t needed = list.size() + more;
+    if (needed > list.capacity()) list.reserve(std::max(needed, 2 * list.capacity()));
+  }
 
+  bool AtEnd() const { return next_ + 1 >= physical_.size(); }
+
+  // The next physical line without its carriage returns; it counts towards
+  // the bound of expanded text, and the line that passes it ends the run.
   std::string ReadLine() {
-    std::string line = RemoveCharacters(physical_[next_++], "\r");
+    const size_t begin = physical_[next_];
+    const size_t end = std::min(physical_[next_ + 1] - 1, content_.size());
+    ++next_;
+    gExpandedText += ExpandedLineCount(end - begin);
+    if (gExpandedText > kMaxExpandedText) {
+      ApplicationError(kExitTooManyObjects, ExpandedTextTooLargeMessage() + gCatalog.TranslateMacro(" in Zeile [") +
+                                                std::to_string(next_) + "]" +
+                                                gCatalog.TranslateSyntax(" in der Datei \"") + fileName_ + "\"");
+    }
+    std::string line = RemoveCharacters(content_.substr(begin, end - begin), "\r");
     lastRead_ = line;
     return line;
   }
@@ -308,7 +342,7 @@ class CFilePreprocessor {
   }
 
   // The brace check; a "//" comment line is exempt (the balance stays).
-  void EndStatement(const std::string& statement, const SLineOrigin& origin) {
+  void EndStatement(std::string statement, SLineOrigin origin) {
     if (!IsLineComment(statement)) {
       if (balance_ > 0) {
         ApplicationError(65, gCatalog.TranslateSyntax("Syntaxfehler in Zeile:") + " [" +
@@ -322,8 +356,8 @@ class CFilePreprocessor {
                                  lastRead_ + "<");
       }
     }
-    lines_.push_back(statement);
-    origins_.push_back(origin);
+    lines_.push_back(std::move(statement));
+    origins_.push_back(std::move(origin));
   }
 
   std::vector<std::string>& lines_;
@@ -339,7 +373,9 @@ class CFilePreprocessor {
     PhysicalLineLengths lengths;
   };
 
-  std::vector<std::string> physical_;
+  std::string content_;
+  // Where each physical line begins in content_, and one past the end.
+  std::vector<size_t> physical_;
   size_t next_ = 0;
   int32_t lineCounter_ = 0;
   int32_t balance_ = 0;

@@ -8,6 +8,7 @@
 
 #include "fuzz_support.h"
 #include "language/predefined_constants.h"
+#include "preproc/expansion_budget.h"
 #include "preproc/preprocessor.h"
 
 namespace {
@@ -29,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   });
   const std::vector<std::string> savedDefines = *gPreprocessorDefines;
+  // Each input is a run of its own.
+  gExpandedText = 0;
   fuzz_support::RunGuarded([] {
     std::vector<std::string> lines;
     std::vector<SLineOrigin> origins;
