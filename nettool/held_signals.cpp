@@ -27,6 +27,7 @@ void OnFileSizeSignal(int, siginfo_t* info, void*) {
     gFileSizeSignalCame = 1;
     return;
   }
+  RemoveStatusSpare();
   sigaction(SIGXFSZ, &gFileSizeActionBefore, nullptr);
   raise(SIGXFSZ);  // acts once the handler returns
 }
