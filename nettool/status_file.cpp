@@ -13,6 +13,7 @@
 #include "kelnet.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +46,8 @@ struct SSavedAction {
   int signal;
   struct sigaction before;
 };
-SSavedAction gSavedActions[kEndingSignalCount + kRealTimeSignalLimit];
+constexpr int kSavedActionLimit = kEndingSignalCount + kRealTimeSignalLimit;
+SSavedAction gSavedActions[kSavedActionLimit];
 int gSavedActionCount = 0;
 
 // Removes the spare file and lets the signal act as it would have.
@@ -71,8 +73,7 @@ void CatchSignal(int signal) {
 void CatchEndingSignals() {
   if (gSavedActionCount > 0) return;
   for (int signal : kEndingSignals) CatchSignal(signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX && gSavedActionCount < int(sizeof gSavedActions / sizeof gSavedActions[0]);
-       ++signal) {
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX && gSavedActionCount < kSavedActionLimit; ++signal) {
     CatchSignal(signal);
   }
 }
@@ -147,6 +148,20 @@ bool WriteDirectly(const SRunState& state, const char* line, size_t length) {
   return ::close(fd) == 0 && written;
 }
 
+// Where no spare file can be made (a folder kelnet may not write in), the
+// line is written over the status file in place and the file cut after it,
+// unless the file-size limit would cut the line.
+bool WriteInPlace(const SRunState& state, const char* line, size_t length) {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(length) > limit.rlim_cur) {
+    return false;
+  }
+  const int fd = ::open(state.statusTarget, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = WriteWhole(fd, line, length) && ::ftruncate(fd, off_t(length)) == 0;
+  return ::close(fd) == 0 && written;
+}
+
 // Makes a spare file beside the status file, named TARGET.tmpXXXXXX.
 bool OpenSpare(SRunState& state) {
   if (state.spareOpen) return true;
@@ -214,7 +229,7 @@ bool MoveSpareIntoPlace(SRunState& state) {
 bool ReplaceStatusFile(SRunState& state, const char* line, size_t length) {
   CheckStatusPath(state);
   if (state.statusDirect) return WriteDirectly(state, line, length);
-  if (!OpenSpare(state)) return false;
+  if (!OpenSpare(state)) return WriteInPlace(state, line, length);
   if (!WriteWhole(state.spareFile, line, length)) {
     state.spareLength = -1;
     return false;
@@ -242,9 +257,9 @@ void CloseStatusFiles(SRunState& state) {
 }
 
 // Writes the outcome line. Where it cannot be written, the run says so on
-// standard error; a failed run then removes the status file, so that no
-// earlier "Uebertragung Ok" stands, while a successful one leaves the line
-// before.
+// standard error; a failed run then removes the status file (or, where it
+// cannot, empties it), so that no earlier "Uebertragung Ok" stands, while a
+// successful one leaves the line before.
 void RecordOutcome(SRunState& state, ETransferResult result) {
   if (state.stPathFileKelnet[0] == '\0') return;
   const char* line = result == eTransferOk ? "Uebertragung Ok" : "Uebertragungsfehler";
@@ -254,9 +269,13 @@ void RecordOutcome(SRunState& state, ETransferResult result) {
   if (written) return;
   if (result != eTransferOk && !state.statusDirect && ::unlink(state.statusTarget) == 0) {
     std::fprintf(stderr, "Fehler beim Schreiben von %s! Die Datei wurde geloescht.\n", state.stPathFileKelnet);
-  } else {
-    std::fprintf(stderr, "Fehler beim Schreiben von %s!\n", state.stPathFileKelnet);
+    return;
   }
+  if (result != eTransferOk && !state.statusDirect) {
+    const int fd = ::open(state.statusTarget, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  }
+  std::fprintf(stderr, "Fehler beim Schreiben von %s!\n", state.stPathFileKelnet);
 }
 
 }  // namespace
