@@ -393,8 +393,9 @@ void ReleaseCollected(SCollectedBlocks& blocks) {
 // the part beyond the old end; without one the holes are filled with zeros
 // and the part beyond the old end (when the file grows) is written, both
 // flushed, so that a full disk is found now. A failure there makes the old
-// holes holes again (not the ranges the old file had reserved) and cuts a
-// growing file back to its old length, which gives back what was taken.
+// holes holes again (not the ranges the old file had reserved) and cuts the
+// file back to its old length, which gives back what was taken (also the
+// indirect blocks that punching leaves in files without extents).
 // Only then is the old part overwritten, which needs no new space, and no
 // write reaches beyond the new length.
 EPlaceResult PutCollectedInPlace(const SCollectedBlocks& blocks, int target) {
@@ -420,7 +421,7 @@ EPlaceResult PutCollectedInPlace(const SCollectedBlocks& blocks, int target) {
   }
   if (!ready) {
     PunchHoles(target, holes);
-    if (newLength > oldLength) CutBack(target, oldLength);
+    CutBack(target, oldLength);
   }
   std::free(holes.spans);
   if (!ready) return eNoRoom;
