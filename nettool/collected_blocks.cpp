@@ -5,6 +5,9 @@
 #include "kelnet.h"
 
 #include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,21 +97,6 @@ bool CopyToTarget(const SCollectedBlocks& blocks, int target, off_t from, off_t 
   return true;
 }
 
-enum EReservation { eReserved, eCannotReserve, eNoSpace };
-
-// Reserves the disk space for length bytes of the file without changing its
-// size or content. Some file systems cannot (ext2, many network and FUSE
-// file systems); a refused reservation may have taken part of the space,
-// also in the holes of the old content.
-EReservation ReserveSpace(int fd, off_t length) {
-  if (length == 0) return eReserved;
-  for (;;) {
-    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0) return eReserved;
-    if (errno == EINTR) continue;
-    return errno == EOPNOTSUPP || errno == ENOSYS ? eCannotReserve : eNoSpace;
-  }
-}
-
 // Cuts the file back to length, which also gives back the blocks reserved
 // beyond it.
 void CutBack(int fd, off_t length) {
@@ -186,16 +174,178 @@ void PunchHoles(int fd, const SHoles& holes) {
   }
 }
 
+int Fallocate(int fd, int mode, off_t start, off_t length) {
+  for (;;) {
+    if (::fallocate(fd, mode, start, length) == 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+// The ranges of the file that the file system has space for, in order: its
+// extents, written or not (FIEMAP), from `from` up to `to`. False when the
+// file system cannot map its files (tmpfs), or memory runs out (noMemory).
+bool MapExtents(int fd, off_t from, off_t to, SHoles& extents, bool& noMemory) {
+  constexpr unsigned kBatch = 64;
+  union {
+    struct fiemap map;
+    uint8_t room[sizeof(struct fiemap) + kBatch * sizeof(struct fiemap_extent)];
+  } request;
+  extents.count = 0;
+  off_t at = from;
+  while (at < to) {
+    std::memset(&request, 0, sizeof request);
+    request.map.fm_start = uint64_t(at);
+    request.map.fm_length = uint64_t(to - at);
+    request.map.fm_extent_count = kBatch;
+    if (::ioctl(fd, FS_IOC_FIEMAP, &request.map) != 0) return false;
+    const unsigned mapped = request.map.fm_mapped_extents;
+    if (mapped == 0) break;
+    bool last = false;
+    for (unsigned i = 0; i < mapped; ++i) {
+      const struct fiemap_extent& extent = request.map.fm_extents[i];
+      const off_t start = off_t(extent.fe_logical);
+      const off_t end = start + off_t(extent.fe_length);
+      if (!AddHole(extents, start, end)) {
+        noMemory = true;
+        return false;
+      }
+      at = std::max(at, end);
+      last = last || (extent.fe_flags & FIEMAP_EXTENT_LAST) != 0;
+    }
+    if (last || mapped < kBatch) break;
+  }
+  return true;
+}
+
+// Takes out of the holes the ranges that the extents cover. SEEK_HOLE shows
+// unwritten extents (space that fallocate or xfs preallocation reserved) as
+// holes; they are not kelnet's to give back.
+bool LeaveOutExtents(SHoles& holes, const SHoles& extents) {
+  SHoles left = {};
+  size_t e = 0;
+  for (size_t i = 0; i < holes.count; ++i) {
+    off_t at = holes.spans[i][0];
+    const off_t end = holes.spans[i][1];
+    while (e < extents.count && extents.spans[e][1] <= at) ++e;
+    for (size_t k = e; k < extents.count && extents.spans[k][0] < end && at < end; ++k) {
+      if (extents.spans[k][0] > at && !AddHole(left, at, extents.spans[k][0])) {
+        std::free(left.spans);
+        return false;
+      }
+      at = std::max(at, extents.spans[k][1]);
+    }
+    if (at < end && !AddHole(left, at, end)) {
+      std::free(left.spans);
+      return false;
+    }
+  }
+  std::free(holes.spans);
+  holes = left;
+  return true;
+}
+
+// The bytes of the file's data, SEEK_DATA's ranges rounded out to whole
+// blocks.
+off_t DataBytes(int fd, off_t length, off_t block) {
+  off_t bytes = 0;
+  off_t at = 0;
+  while (at < length) {
+    const off_t data = ::lseek(fd, at, SEEK_DATA);
+    if (data < 0) break;
+    off_t hole = ::lseek(fd, data, SEEK_HOLE);
+    if (hole < 0) hole = length;
+    bytes += RoundUp(hole, block) - data / block * block;
+    at = hole;
+  }
+  return bytes;
+}
+
+off_t AllocatedBytes(int fd) {
+  struct stat status;
+  return ::fstat(fd, &status) == 0 ? off_t(status.st_blocks) * 512 : -1;
+}
+
+// Without FIEMAP (tmpfs) a reserved range shows only in the file's block
+// count, which then exceeds its data. Each block of the holes is then tried
+// alone: reserved and, where that took space, a hole, given back at once.
+// Only as many reserved blocks are looked for as the count shows.
+bool LeaveOutReservedBlocks(int fd, off_t oldLength, off_t block, SHoles& holes) {
+  off_t reserved = AllocatedBytes(fd) - DataBytes(fd, oldLength, block);
+  if (reserved <= 0) return true;
+  SHoles left = {};
+  for (size_t i = 0; i < holes.count; ++i) {
+    for (off_t at = holes.spans[i][0]; at < holes.spans[i][1];) {
+      const off_t end = reserved > 0 ? std::min(RoundUp(at + 1, block), holes.spans[i][1]) : holes.spans[i][1];
+      bool hole = true;
+      if (reserved > 0) {
+        const off_t before = AllocatedBytes(fd);
+        const int refused = Fallocate(fd, FALLOC_FL_KEEP_SIZE, at, end - at);
+        const off_t taken = refused == 0 ? AllocatedBytes(fd) - before : 0;
+        if (refused == 0 && taken > 0) Fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, at, end - at);
+        if (refused == EOPNOTSUPP || refused == ENOSYS) reserved = 0;  // nothing to tell them apart by
+        hole = refused != 0 || taken > 0;
+        if (!hole) reserved -= end - at;
+      }
+      if (hole) {
+        if (left.count > 0 && left.spans[left.count - 1][1] == at) {
+          left.spans[left.count - 1][1] = end;
+        } else if (!AddHole(left, at, end)) {
+          std::free(left.spans);
+          return false;
+        }
+      }
+      at = end;
+    }
+  }
+  std::free(holes.spans);
+  holes = left;
+  return true;
+}
+
+// Keeps in the list only the holes proper: what the file system has space
+// for stays reserved after a failure. False when memory runs out.
+bool LeaveOutReservedRanges(int fd, off_t oldLength, off_t block, SHoles& holes) {
+  if (holes.count == 0) return true;
+  SHoles extents = {};
+  bool noMemory = false;
+  const bool mapped = MapExtents(fd, holes.spans[0][0], holes.spans[holes.count - 1][1], extents, noMemory);
+  const bool left = mapped ? LeaveOutExtents(holes, extents)
+                           : !noMemory && LeaveOutReservedBlocks(fd, oldLength, block, holes);
+  std::free(extents.spans);
+  return left;
+}
+
+enum EReservation { eReserved, eCannotReserve, eNoSpace };
+
+// Reserves the disk space that the new content needs beyond what the file
+// has, without changing its size or content: its holes up to keep and,
+// when it grows, the part beyond its end. Some file systems cannot (ext2,
+// many network and FUSE file systems); a refused reservation may have taken
+// part of the space, in the holes or beyond the end. The ranges the old
+// file had reserved are not asked for again: tmpfs gives back all that a
+// failed call covered that holds no data, reserved before or not.
+EReservation ReserveSpace(int fd, const SHoles& holes, off_t keep, off_t oldLength, off_t newLength) {
+  for (size_t i = 0; i <= holes.count; ++i) {
+    const off_t start = i < holes.count ? holes.spans[i][0] : oldLength;
+    const off_t end = i < holes.count ? std::min(holes.spans[i][1], keep) : newLength;
+    if (start >= end) continue;
+    const int refused = Fallocate(fd, FALLOC_FL_KEEP_SIZE, start, end - start);
+    if (refused != 0) return refused == EOPNOTSUPP || refused == ENOSYS ? eCannotReserve : eNoSpace;
+  }
+  return eReserved;
+}
+
 // Data not yet written back can look like a hole to SEEK_HOLE (ext4 files
 // without extents), and filling or punching such a "hole" would lose it:
 // where any hole shows, the file is flushed and its holes listed again,
-// which then are holes. eNoMemory, eNoRoom when the flush fails, else
-// ePlaced.
+// which then are holes; the ranges reserved in them are left out.
+// eNoMemory, eNoRoom when the flush fails, else ePlaced.
 EPlaceResult FindTrueHoles(int fd, off_t oldLength, off_t keep, off_t block, SHoles& holes) {
   if (!FindHoles(fd, oldLength, keep, block, holes)) return eNoMemory;
   if (holes.count == 0) return ePlaced;
   if (::fdatasync(fd) != 0) return eNoRoom;
-  return FindHoles(fd, oldLength, keep, block, holes) ? ePlaced : eNoMemory;
+  if (!FindHoles(fd, oldLength, keep, block, holes)) return eNoMemory;
+  return LeaveOutReservedRanges(fd, oldLength, block, holes) ? ePlaced : eNoMemory;
 }
 
 // Whether the file-size limit lets a file grow to length bytes. A write that
@@ -239,11 +389,13 @@ void ReleaseCollected(SCollectedBlocks& blocks) {
 
 // Everything that could fail comes first, while the old content is
 // untouched. A file-size limit below the new length ends it at once. Then
-// the space: with a reservation it is made for the whole new length; without
-// one the holes of the old part are filled with zeros and the part beyond
-// the old end (when the file grows) is written, both flushed, so that a full
-// disk is found now. A failure there makes the old holes holes again and
-// cuts the file back to its old length, which gives back what was taken.
+// the space: with a reservation it is made for the holes of the old part and
+// the part beyond the old end; without one the holes are filled with zeros
+// and the part beyond the old end (when the file grows) is written, both
+// flushed, so that a full disk is found now. A failure there makes the old
+// holes holes again (not the ranges the old file had reserved) and cuts the
+// file back to its old length, which gives back what was taken (also the
+// indirect blocks that punching leaves in files without extents).
 // Only then is the old part overwritten, which needs no new space, and no
 // write reaches beyond the new length.
 EPlaceResult PutCollectedInPlace(const SCollectedBlocks& blocks, int target) {
@@ -260,7 +412,7 @@ EPlaceResult PutCollectedInPlace(const SCollectedBlocks& blocks, int target) {
     std::free(holes.spans);
     return listed;
   }
-  const EReservation reservation = ReserveSpace(target, newLength);
+  const EReservation reservation = ReserveSpace(target, holes, keep, oldLength, newLength);
   bool ready = reservation != eNoSpace;
   if (ready && reservation == eCannotReserve) ready = FillHoles(target, holes, keep);
   if (ready && newLength > oldLength) ready = CopyToTarget(blocks, target, oldLength, newLength);

@@ -27,6 +27,7 @@ void OnFileSizeSignal(int, siginfo_t* info, void*) {
     gFileSizeSignalCame = 1;
     return;
   }
+  RemoveStatusSpare();
   sigaction(SIGXFSZ, &gFileSizeActionBefore, nullptr);
   raise(SIGXFSZ);  // acts once the handler returns
 }
@@ -42,7 +43,11 @@ void CatchFileSizeSignal() {
   if (gFileSizeCaught) return;
   struct sigaction caught = {};
   caught.sa_sigaction = OnFileSizeSignal;
-  caught.sa_flags = SA_SIGINFO | SA_RESTART;
+  // Not restarted: a call that writes a file on kelnet's behalf and stops at
+  // the limit with the signal pending (overlayfs copying a file of its lower
+  // layer up on open) would otherwise start the copy again, without end; it
+  // fails with EINTR instead.
+  caught.sa_flags = SA_SIGINFO;
   sigemptyset(&caught.sa_mask);
   sigaction(SIGXFSZ, &caught, &gFileSizeActionBefore);
   gFileSizeCaught = true;

@@ -34,9 +34,18 @@ struct SRunState {
   bool broadcast;                          // destination chosen as the broadcast address
   uint16_t localPort;                      // 0: none
   int receiveTimeoutMs;
-  bool progressOpen;                       // the status file is held open for progress lines
-  int progressFile;                        // its descriptor while progressOpen
-  int progressLength;                      // bytes the status file holds after the last progress line
+  // The status file is replaced whole by each line (status_file.cpp): the
+  // line goes into a spare file beside it, which is then exchanged with it.
+  bool statusChecked;                      // statusTarget, statusDirect and statusMode are set
+  bool statusDirect;                       // the status path names no regular file: written into directly
+  char statusTarget[PATH_MAX + 16];        // the status path, symbolic links followed
+  unsigned statusMode;                     // permissions of a new status file
+  bool spareOpen;                          // a spare file exists (named as the signal handlers know)
+  int spareFile;                           // its descriptor
+  int spareLength;                         // bytes it holds; -1: unknown
+  bool currentOpen;                        // the file now at the status path is one of this run's
+  int currentFile;                         // its descriptor
+  int currentLength;                       // bytes it holds
   in_addr broadcastAddress;                // 255.255.255.255 or KELNET_BROADCAST_ADDRESS
   bool signalsHeld;                        // HoldSignals is in force
   sigset_t maskBeforeHold;                 // the signal mask before it
@@ -73,14 +82,21 @@ bool ConvertAddress(const char* text, in_addr& address);
 
 // Writes the outcome to the status file and ends the process with 0 or -1.
 [[noreturn]] void WriteStatusFile(SRunState& state, ETransferResult result);
-// Writes the outcome and ends the process with the given status.
+// Writes the outcome and ends the process with the given status. Standard
+// output that could not be written makes the outcome a failure (status -1
+// unless another one is given). The status file is replaced whole; where the
+// line cannot be written, standard error says so, and a failure removes the
+// status file.
 [[noreturn]] void EndRun(SRunState& state, ETransferResult result, int exitStatus);
 // Called by EndRun after the status file is written, in place of ending the
 // process (the fuzz harness unwinds back to itself); nullptr: none.
 void SetRunEndHook(void (*hook)(int exitStatus));
-// Rewrites the status file with "%3.2f%%\n". The file stays open for the
-// next line until the run ends.
+// Replaces the status file with "%3.2f%%\n"; a line that cannot be written
+// leaves the one before.
 void WriteTransferProgress(SRunState& state, double percent);
+// Removes the spare file of the status file, if one is named; safe in a
+// signal handler. Called before a signal ends kelnet.
+void RemoveStatusSpare();
 
 // --- held signals (held_signals.cpp) ---
 
@@ -92,7 +108,8 @@ void FillHeldSignals(sigset_t& held);
 // From now on a write beyond the file-size limit fails with EFBIG, as a full
 // disk does, instead of ending the process: the SIGXFSZ the kernel sends
 // kelnet then is dropped. A SIGXFSZ sent from outside still acts as before,
-// at once or, while the signals are held, at the release.
+// at once or, while the signals are held, at the release. RunKelnet calls it
+// first, before any output.
 void CatchFileSizeSignal();
 
 // While a file is changed in place every signal that can wait waits; SIGXFSZ

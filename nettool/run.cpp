@@ -8,6 +8,8 @@
 namespace NKelnet {
 
 void RunKelnet(SRunState& state, int argc, const char* const* argv) {
+  // Before any output: a write beyond the file-size limit is a failed write.
+  CatchFileSizeSignal();
   state.socket = -1;
   EParseResult parsed = ParseCommandLine(state, argc, argv);
   // An unusable override never falls back to the real broadcast address.

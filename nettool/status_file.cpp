@@ -1,11 +1,26 @@
 // The status file kelnet.out: the outcome of the run or the upload progress.
+//
+// Each line replaces the file whole: it is written into a spare file beside
+// it, which is then exchanged with it (renameat2 RENAME_EXCHANGE) or, where
+// the file system cannot exchange or there is no status file yet, moved over
+// it. The status file so holds the line before or the new one, never part
+// of one, also on a full disk or under a file-size limit. During an upload
+// the two files are kept and swap places at every progress line: writing
+// into a file that exists and exchanging two names costs no more than
+// writing the line in place, while a new file for every line (created,
+// moved over, the old one removed) costs ten times as much and more on ext4,
+// which flushes a file moved over another to the disk.
 #include "kelnet.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace NKelnet {
 
@@ -13,25 +28,277 @@ namespace {
 
 void (*gRunEndHook)(int exitStatus) = nullptr;
 
-void CloseProgressFile(SRunState& state) {
-  if (state.progressOpen) ::close(state.progressFile);
-  state.progressOpen = false;
+// The spare file's name, for the signal handlers: plain data, since a
+// signal handler reaches no run state.
+char gSpareName[PATH_MAX + 32];
+volatile sig_atomic_t gSpareNamed = 0;
+
+// The signals whose default action ends kelnet and that may come while a
+// spare file is named: their handler removes it first. SIGXFSZ has a handler
+// of its own (held_signals.cpp), which does the same; the signals of a fault
+// of kelnet itself are left alone.
+const int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
+                              SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT};
+constexpr int kEndingSignalCount = int(sizeof kEndingSignals / sizeof kEndingSignals[0]);
+constexpr int kRealTimeSignalLimit = 64;  // room for SIGRTMIN to SIGRTMAX
+
+struct SSavedAction {
+  int signal;
+  struct sigaction before;
+};
+constexpr int kSavedActionLimit = kEndingSignalCount + kRealTimeSignalLimit;
+SSavedAction gSavedActions[kSavedActionLimit];
+int gSavedActionCount = 0;
+
+// Removes the spare file and lets the signal act as it would have.
+void OnEndingSignal(int signal) {
+  RemoveStatusSpare();
+  raise(signal);  // acts once the handler returns: the action is the default again
+}
+
+void CatchSignal(int signal) {
+  struct sigaction before;
+  if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler != SIG_DFL ||
+      (before.sa_flags & SA_SIGINFO) != 0) {
+    return;  // ignored, or someone else's handler: left as it is
+  }
+  struct sigaction caught = {};
+  caught.sa_handler = OnEndingSignal;
+  caught.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigemptyset(&caught.sa_mask);
+  if (sigaction(signal, &caught, nullptr) == 0) gSavedActions[gSavedActionCount++] = {signal, before};
+}
+
+// While a spare file is named, the signals that end kelnet remove it first.
+void CatchEndingSignals() {
+  if (gSavedActionCount > 0) return;
+  for (int signal : kEndingSignals) CatchSignal(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX && gSavedActionCount < kSavedActionLimit; ++signal) {
+    CatchSignal(signal);
+  }
+}
+
+void RestoreEndingSignals() {
+  for (int i = 0; i < gSavedActionCount; ++i) sigaction(gSavedActions[i].signal, &gSavedActions[i].before, nullptr);
+  gSavedActionCount = 0;
+}
+
+// Blocks every signal that can wait while names are made or removed.
+struct SHeldHere {
+  sigset_t before;
+  SHeldHere() {
+    sigset_t held;
+    FillHeldSignals(held);
+    sigdelset(&held, SIGXFSZ);  // the kernel's own must reach its handler at once
+    sigprocmask(SIG_BLOCK, &held, &before);
+  }
+  ~SHeldHere() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+};
+
+bool WriteWhole(int fd, const char* bytes, size_t length) {
+  off_t at = 0;
+  while (length > 0) {
+    const ssize_t written = ::pwrite(fd, bytes, length, at);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    length -= size_t(written);
+    at += written;
+  }
+  return true;
+}
+
+// Finds the file the status path names (through symbolic links) and the
+// permissions a new one gets: those of the file there, else 0666 less the
+// umask. A name that is no regular file (a device, a pipe) is written into.
+void CheckStatusPath(SRunState& state) {
+  if (state.statusChecked) return;
+  state.statusChecked = true;
+  std::strcpy(state.statusTarget, state.stPathFileKelnet);
+  char resolved[PATH_MAX];
+  struct stat status;
+  if (::lstat(state.stPathFileKelnet, &status) == 0 && S_ISLNK(status.st_mode) &&
+      ::realpath(state.stPathFileKelnet, resolved) != nullptr && std::strlen(resolved) < sizeof state.statusTarget) {
+    std::strcpy(state.statusTarget, resolved);
+  }
+  if (::stat(state.statusTarget, &status) == 0) {
+    state.statusDirect = !S_ISREG(status.st_mode);
+    state.statusMode = status.st_mode & 07777;
+    return;
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  state.statusMode = 0666 & ~unsigned(mask);
+}
+
+// Writes the line into the status path directly (a device or pipe).
+bool WriteDirectly(const SRunState& state, const char* line, size_t length) {
+  const int fd = ::open(state.statusTarget, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool written = true;
+  while (length > 0 && written) {
+    const ssize_t done = ::write(fd, line, length);
+    if (done < 0 && errno == EINTR) continue;
+    written = done > 0;
+    if (written) {
+      line += done;
+      length -= size_t(done);
+    }
+  }
+  return ::close(fd) == 0 && written;
+}
+
+// Where no spare file can be made (a folder kelnet may not write in), the
+// line is written over the status file in place and the file cut after it,
+// unless the file-size limit would cut the line.
+bool WriteInPlace(const SRunState& state, const char* line, size_t length) {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(length) > limit.rlim_cur) {
+    return false;
+  }
+  const int fd = ::open(state.statusTarget, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = WriteWhole(fd, line, length) && ::ftruncate(fd, off_t(length)) == 0;
+  return ::close(fd) == 0 && written;
+}
+
+// Makes a spare file beside the status file, named TARGET.tmpXXXXXX.
+bool OpenSpare(SRunState& state) {
+  if (state.spareOpen) return true;
+  char name[sizeof gSpareName];
+  if (std::snprintf(name, sizeof name, "%s.tmpXXXXXX", state.statusTarget) >= int(sizeof name)) return false;
+  CatchEndingSignals();
+  SHeldHere held;
+  const int fd = ::mkostemp(name, O_CLOEXEC);
+  if (fd < 0) return false;
+  std::strcpy(gSpareName, name);
+  gSpareNamed = 1;
+  ::fchmod(fd, mode_t(state.statusMode));
+  state.spareOpen = true;
+  state.spareFile = fd;
+  state.spareLength = 0;
+  return true;
+}
+
+void CloseCurrent(SRunState& state) {
+  if (state.currentOpen) ::close(state.currentFile);
+  state.currentOpen = false;
+}
+
+// The spare file has taken the status file's place and no longer has a name
+// of its own: it becomes the current file.
+void SpareBecomesCurrent(SRunState& state) {
+  gSpareNamed = 0;
+  CloseCurrent(state);
+  state.currentOpen = true;
+  state.currentFile = state.spareFile;
+  state.currentLength = state.spareLength;
+  state.spareOpen = false;
+}
+
+// Puts the spare file, which holds the new line, at the status path.
+bool MoveSpareIntoPlace(SRunState& state) {
+  if (::renameat2(AT_FDCWD, gSpareName, AT_FDCWD, state.statusTarget, RENAME_EXCHANGE) == 0) {
+    if (state.currentOpen) {
+      // The file of the line before is the spare now.
+      const int file = state.currentFile;
+      const int length = state.currentLength;
+      state.currentFile = state.spareFile;
+      state.currentLength = state.spareLength;
+      state.spareFile = file;
+      state.spareLength = length;
+      return true;
+    }
+    // An earlier run's status file now has the spare's name: removed.
+    {
+      SHeldHere held;
+      ::unlink(gSpareName);
+      SpareBecomesCurrent(state);
+    }
+    return true;
+  }
+  // No status file yet, or a file system that cannot exchange two names.
+  SHeldHere held;
+  if (::rename(gSpareName, state.statusTarget) != 0) return false;
+  SpareBecomesCurrent(state);
+  return true;
+}
+
+// Replaces the status file by the line; false when it cannot be written,
+// and the status file is then as before.
+bool ReplaceStatusFile(SRunState& state, const char* line, size_t length) {
+  CheckStatusPath(state);
+  if (state.statusDirect) return WriteDirectly(state, line, length);
+  if (!OpenSpare(state)) return WriteInPlace(state, line, length);
+  if (!WriteWhole(state.spareFile, line, length)) {
+    state.spareLength = -1;
+    return false;
+  }
+  if (state.spareLength < 0 || size_t(state.spareLength) > length) {
+    if (::ftruncate(state.spareFile, off_t(length)) != 0) {
+      state.spareLength = -1;
+      return false;
+    }
+  }
+  state.spareLength = int(length);
+  return MoveSpareIntoPlace(state);
+}
+
+// Removes the spare file and closes both files.
+void CloseStatusFiles(SRunState& state) {
+  {
+    SHeldHere held;
+    RemoveStatusSpare();
+  }
+  if (state.spareOpen) ::close(state.spareFile);
+  state.spareOpen = false;
+  CloseCurrent(state);
+  RestoreEndingSignals();
+}
+
+// Writes the outcome line. Where it cannot be written, the run says so on
+// standard error; a failed run then removes the status file (or, where it
+// cannot, empties it), so that no earlier "Uebertragung Ok" stands, while a
+// successful one leaves the line before.
+void RecordOutcome(SRunState& state, ETransferResult result) {
+  if (state.stPathFileKelnet[0] == '\0') return;
+  const char* line = result == eTransferOk ? "Uebertragung Ok" : "Uebertragungsfehler";
+  SHeldHere held;
+  const bool written = ReplaceStatusFile(state, line, std::strlen(line));
+  CloseStatusFiles(state);
+  if (written) return;
+  if (result != eTransferOk && !state.statusDirect && ::unlink(state.statusTarget) == 0) {
+    std::fprintf(stderr, "Fehler beim Schreiben von %s! Die Datei wurde geloescht.\n", state.stPathFileKelnet);
+    return;
+  }
+  if (result != eTransferOk && !state.statusDirect) {
+    const int fd = ::open(state.statusTarget, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  }
+  std::fprintf(stderr, "Fehler beim Schreiben von %s!\n", state.stPathFileKelnet);
 }
 
 }  // namespace
 
+void RemoveStatusSpare() {
+  if (!gSpareNamed) return;
+  const int saved = errno;
+  ::unlink(gSpareName);
+  gSpareNamed = 0;
+  errno = saved;
+}
+
 void SetRunEndHook(void (*hook)(int exitStatus)) { gRunEndHook = hook; }
 
+// Output that could not be written (a full disk, the file-size limit) makes
+// the run a failure.
 void EndRun(SRunState& state, ETransferResult result, int exitStatus) {
-  CloseProgressFile(state);
-  if (state.stPathFileKelnet[0] != '\0') {
-    // An outcome that cannot be recorded leaves the exit status unchanged.
-    if (std::FILE* file = std::fopen(state.stPathFileKelnet, "w")) {
-      std::fputs(result == eTransferOk ? "Uebertragung Ok" : "Uebertragungsfehler", file);
-      std::fclose(file);
-    }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("Fehler beim Schreiben der Ausgabe!\n", stderr);
+    result = eTransferError;
+    if (exitStatus == 0) exitStatus = -1;
   }
-  std::fflush(stdout);
+  RecordOutcome(state, result);
   ReleaseSignals(state);
   if (gRunEndHook != nullptr) gRunEndHook(exitStatus);
   std::exit(exitStatus);
@@ -41,35 +308,14 @@ void WriteStatusFile(SRunState& state, ETransferResult result) {
   EndRun(state, result, result == eTransferOk ? 0 : -1);
 }
 
+// Progress is best effort: a line that cannot be written leaves the one
+// before, and the outcome line replaces it at the end.
 void WriteTransferProgress(SRunState& state, double percent) {
   if (state.stPathFileKelnet[0] == '\0') return;
   char line[512];
   const int length = std::snprintf(line, sizeof line, "%3.2f%%\n", percent);
   if (length < 0 || length >= int(sizeof line)) return;
-  // The line is written over the old one and the file cut after it: a file
-  // truncated to empty and written again is flushed to disk on every close
-  // by some file systems, which would cost more than the block itself. The
-  // file stays open from block to block, and once it holds a line of its own
-  // it is cut only after a line shorter than that one.
-  if (!state.progressOpen) {
-    const int fd = ::open(state.stPathFileKelnet, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return;
-    state.progressOpen = true;
-    state.progressFile = fd;
-    state.progressLength = -1;  // unknown: whatever an earlier run left
-  }
-  if (::pwrite(state.progressFile, line, size_t(length), 0) != length) {
-    // Progress is best effort: the outcome line replaces it at the end.
-    CloseProgressFile(state);
-    return;
-  }
-  if (state.progressLength < 0 || length < state.progressLength) {
-    if (::ftruncate(state.progressFile, length) != 0) {
-      CloseProgressFile(state);
-      return;
-    }
-  }
-  state.progressLength = length;
+  ReplaceStatusFile(state, line, size_t(length));
 }
 
 }  // namespace NKelnet

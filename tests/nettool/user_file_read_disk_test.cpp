@@ -304,6 +304,9 @@ struct OldFileOnSmallDisk {
   // filler is made before it), so its data may not be on the disk yet; its
   // free space before is then not taken.
   bool justWritten;
+  // "OFFSET LENGTH": a range of the old file that fallocate reserves (it
+  // reads as zeros); "" for none.
+  std::string reserve = "";
 
   std::string OldContent() const { return head + std::string(oldSize - head.size() - tail.size(), '\0') + tail; }
 };
@@ -312,14 +315,15 @@ KelnetRun RunOverOldFile(const OldFileOnSmallDisk& disk, const TempDir& dir, con
                          const std::vector<std::string>& preload = {}) {
   const std::string script =
       "set -e\n"
-      "kelnet=$0 address=$1 mkfs=$2 size=$3 old=$4 room=$5 limit=$6 written=$7\n"
-      "shift 7\n"
+      "kelnet=$0 address=$1 mkfs=$2 size=$3 old=$4 room=$5 limit=$6 written=$7 reserve=$8\n"
+      "shift 8\n"
       "PATH=$PATH:/usr/sbin:/sbin\n"
       "free() { sync -f small; echo $(( $(stat -f -c '%f * %S' small) / 1024 )); }\n"
       "old() {\n"
       "  cat head.bin > small/local.bin\n"
       "  truncate -s $(( old - $(stat -c %s tail.bin) )) small/local.bin\n"
       "  cat tail.bin >> small/local.bin\n"
+      "  if [ -n \"$reserve\" ]; then fallocate -o ${reserve% *} -l ${reserve#* } small/local.bin; fi\n"
       "}\n"
       "filler() {\n"
       "  if [ \"$room\" != 0 ]; then\n"
@@ -339,13 +343,18 @@ KelnetRun RunOverOldFile(const OldFileOnSmallDisk& disk, const TempDir& dir, con
       "  esac\n"
       "  mount -o loop disk.img small\n"
       "fi\n"
-      "if [ \"$written\" = 1 ]; then filler; old; else old; filler; remount; free > free_before; fi\n"
+      "if [ \"$written\" = 1 ]; then\n"
+      "  filler; old\n"
+      "else\n"
+      "  old; filler; remount; free > free_before; stat -c %b small/local.bin > blocks_before\n"
+      "fi\n"
       "set +e\n"
       "${limit:+prlimit --fsize=$limit} env \"$@\" \"$kelnet\" -R small/local.bin abcd \"$address\"\n"
       "echo $? > status\n"
       "free > free_after\n"
       "remount\n"
       "free > free_remounted\n"
+      "stat -c %b small/local.bin > blocks_remounted\n"
       "cat small/local.bin > after.bin\n"
       "ls small | grep -v lost+found > listing\n";
   std::filesystem::create_directory(dir.File("small"));
@@ -357,7 +366,8 @@ KelnetRun RunOverOldFile(const OldFileOnSmallDisk& disk, const TempDir& dir, con
                                     std::to_string(disk.oldSize),
                                     std::to_string(disk.roomKiB),
                                     disk.limit,
-                                    disk.justWritten ? "1" : "0"};
+                                    disk.justWritten ? "1" : "0",
+                                    disk.reserve};
   if (!preload.empty()) AddPreloadSettings(words, preload);
   return RunInMountNamespace(script, words, dir, fake.Address());
 }
@@ -378,6 +388,9 @@ void ExpectOutcomeOverOldFile(const OldFileOnSmallDisk& disk, const TempDir& dir
   if (!fits && !disk.justWritten) {
     EXPECT_EQ(ReadFile(dir.File("free_after")), ReadFile(dir.File("free_before"))) << label;
     EXPECT_EQ(ReadFile(dir.File("free_remounted")), ReadFile(dir.File("free_before"))) << label;
+  }
+  if (!fits && !disk.reserve.empty()) {
+    EXPECT_EQ(ReadFile(dir.File("blocks_remounted")), ReadFile(dir.File("blocks_before"))) << label;
   }
   if (!fits && disk.justWritten) {
     EXPECT_EQ(ReadFile(dir.File("free_remounted")), ReadFile(dir.File("free_after"))) << label;
@@ -426,6 +439,98 @@ TEST(UserFileReadDisk, OldFileWithHoles) {
     FakeController fake(144, FileKelbox(files));
     KelnetRun run = RunOverOldFile(disk, dir, fake, {std::string("KELNET_SHIM_FALLOCATE=") + c.fallocate});
     ExpectOutcomeOverOldFile(disk, dir, run, c.fits, newContent, c.label);
+  }
+}
+
+// An old file whose space was reserved beforehand (fallocate: unwritten
+// extents, which SEEK_HOLE shows as holes, and on tmpfs pages without data)
+// on ext4, xfs and tmpfs, on a disk too full for the new content: the ranges
+// it had reserved stay reserved (its block count as before), while what
+// kelnet reserved in its holes proper is given back (the free space as
+// before). The old file is 1 MiB: wholly reserved, or 4 KiB of data at each
+// end with 256 KiB reserved after the first and a hole up to the last (not on
+// ext4, where the failed reservation in the hole, split on the full disk,
+// adds a block to the file's extent tree). A new content that fits the
+// reserved space replaces it.
+TEST(UserFileReadDisk, OldFileWithReservedSpace) {
+  struct Case {
+    const char* label;
+    const char* mkfs;  // "" for tmpfs
+    const char* diskSize;
+    bool dataAtEnds;   // else wholly reserved
+    size_t newSize;
+    int roomKiB;
+    bool fits;
+  } cases[] = {
+    {"ext4, reserved", "mkfs.ext4 -b 1024", "3M", false, 1200000, 100, false},
+    {"xfs, reserved", "mkfs.xfs", "300M", false, 1200000, 100, false},
+    {"tmpfs, reserved", "", "3M", false, 1200000, 100, false},
+    {"xfs, reserved between data and holes", "mkfs.xfs", "300M", true, 1200000, 100, false},
+    {"tmpfs, reserved between data and holes", "", "3M", true, 1200000, 100, false},
+    {"ext4, reserved, fits", "mkfs.ext4 -b 1024", "3M", false, 1000000, 100, true},
+    {"tmpfs, reserved, fits", "", "3M", false, 1000000, 100, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string ends = c.dataAtEnds ? Pattern(4096) : "";
+    OldFileOnSmallDisk disk = {c.mkfs, c.diskSize, ends, 1048576, ends, c.roomKiB, "", false};
+    disk.reserve = c.dataAtEnds ? "4096 262144" : "0 1048576";
+    const std::string newContent(c.newSize, 'n');
+    auto files = NewFiles(dir, newContent);
+    FakeController fake(148, FileKelbox(files));
+    KelnetRun run = RunOverOldFile(disk, dir, fake);
+    ExpectOutcomeOverOldFile(disk, dir, run, c.fits, newContent, c.label);
+    const long blocks = std::atol(ReadFile(dir.File("blocks_before")).c_str());
+    EXPECT_GE(blocks, c.dataAtEnds ? 512 : 2048) << c.label << ": the old file has no reserved space";
+  }
+}
+
+// On overlayfs, opening a file of the lower layer for writing copies it into
+// the upper layer. A file-size limit below the old length fails that copy:
+// the error exit, the old content, nothing in the upper layer, even where the
+// new content would fit the limit. With a limit the copy fits but the new
+// content does not, the copy stays in the upper layer.
+TEST(UserFileReadDisk, OverlayLowerFileUnderAFileSizeLimit) {
+  struct Case {
+    const char* label;
+    size_t newSize;
+    const char* limit;
+    bool fits;
+    const char* upper;  // the upper layer's listing
+  } cases[] = {
+    {"limit below the old length", 500, "1000", false, ""},
+    {"limit between the lengths", 8000, "6000", false, "local.bin\n"},
+    {"room enough", 500, "6000", true, "local.bin\n"},
+  };
+  const std::string script =
+      "set -e\n"
+      "kelnet=$0 address=$1 limit=$2\n"
+      "mount -t tmpfs -o size=8m tmpfs layers\n"
+      "mkdir layers/lower layers/upper layers/work\n"
+      "cp old.bin layers/lower/local.bin\n"
+      "mount -t overlay overlay -o lowerdir=$PWD/layers/lower,upperdir=$PWD/layers/upper,workdir=$PWD/layers/work "
+      "merged\n"
+      "set +e\n"
+      "prlimit --fsize=$limit \"$kelnet\" -R merged/local.bin abcd \"$address\"\n"
+      "echo $? > status\n"
+      "cat merged/local.bin > after.bin\n"
+      "ls layers/upper > upper\n";
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("layers"));
+    std::filesystem::create_directory(dir.File("merged"));
+    const std::string oldContent(5000, 'o');
+    WriteFile(dir.File("old.bin"), oldContent);
+    const std::string newContent = Pattern(c.newSize);
+    auto files = NewFiles(dir, newContent);
+    FakeController fake(149, FileKelbox(files));
+    KelnetRun run = RunInMountNamespace(script, {fake.Address(), c.limit}, dir, fake.Address());
+    ASSERT_EQ(run.status, 0) << c.label << ": no overlay could be mounted";
+    EXPECT_EQ(ReadFile(dir.File("status")), c.fits ? "0\n" : "255\n") << c.label;
+    EXPECT_EQ(run.stdoutText, c.fits ? "" : "Fehler beim Oeffnen von merged/local.bin!\n") << c.label;
+    EXPECT_EQ(ReadFile(dir.File("kelnet.out")), c.fits ? kOk : kError) << c.label;
+    EXPECT_TRUE(ReadFile(dir.File("after.bin")) == (c.fits ? newContent : oldContent)) << c.label;
+    EXPECT_EQ(ReadFile(dir.File("upper")), c.upper) << c.label;
   }
 }
 
