@@ -6,6 +6,8 @@
 #include <iostream>
 #include <utility>
 
+#include <sys/stat.h>
+
 #include <boost/lexical_cast.hpp>
 
 #include "core/catalog.h"
@@ -29,6 +31,11 @@ PreprocessorFileReader& InstalledReader() {
 bool ReadFileFromDisk(const std::string& path, std::string& content, uint64_t limit) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
+  // The file is kept while its lines are read: room for it at once.
+  struct stat status;
+  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    content.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(status.st_size), limit + 1)));
+  }
   char buffer[65536];
   size_t count;
   while (content.size() <= limit && (count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
