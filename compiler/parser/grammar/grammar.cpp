@@ -160,8 +160,8 @@ struct SGrammatik : sp::grammar<SGrammatik> {
       // own: a name that begins with "if" (ifx, iffy, IFa) is a name.
       // The if form is read once for both its shapes (if_statement_parser.h).
       expression = MemoExpression<ScannerT>(
-          (andExpression >>
-           *Link(root_node_d[as_lower_d[str_p("or") | str_p("xor") | str_p("||")]] >> andExpression)) -
+          IfLed(andExpression >>
+                *Link(root_node_d[as_lower_d[str_p("or") | str_p("xor") | str_p("||")]] >> andExpression)) -
           IfFormTried(root_node_d[as_lower_d[str_p("if")]] >> expression >> no_node_d[as_lower_d[str_p("then")]] >>
                       block >> !(no_node_d[as_lower_d[str_p("else")]] >> block)));
       assignment = Assignment(root_node_d[ch_p('=')] >> expression >> *comment);

@@ -41,10 +41,13 @@ constexpr int kMaxStatementOperators = 1000;
 //   results and their trees, in bytes), at most this much. So the time and
 //   the memory of any line, valid or not, grow with its length by a fixed
 //   factor whatever its shape: under a second and 100 MB for a line of 1 MB.
-//   A line that would need more is refused when it passes a budget. Lines
-//   within the bounds take a small part of them: ordinary ones 10 to 40
-//   units of work a character, nests 200 deep 65.
-constexpr std::uint64_t kParseWorkPerCharacter = 80;
+//   A line that would need more is refused when it passes a budget. The
+//   work budget is twice what the costliest lines within the bounds take
+//   and more: ordinary ones take 10 to 40 units a character, nests 200 deep
+//   65, lines whose operands are names spelt like "if" with a "then" later
+//   on the line up to 85, and runs of if forms without "endif" that begin
+//   with "IF" or "If" up to 140 (a few KB, where the fixed part counts).
+constexpr std::uint64_t kParseWorkPerCharacter = 200;
 constexpr std::uint64_t kParseWorkPerLine = 250000;
 constexpr std::uint64_t kParseMemoryPerCharacter = 80;
 constexpr std::uint64_t kParseMemoryPerLine = 16000000;

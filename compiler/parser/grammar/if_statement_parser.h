@@ -164,4 +164,42 @@ SIfFormTried<CoreT> IfFormTried(const CoreT& core) {
   return SIfFormTried<CoreT>(core);
 }
 
+// The expression's own reading, where it begins with the word "if" in any
+// case, a "then" lies ahead and something that can begin a condition
+// follows the word: the if form tried after it (SIfFormTried) reads the
+// same text after the word, one or two levels deeper. The rules parsed right
+// inside the reading are remembered at their first parse (memo_parser.h),
+// so that the if form takes them again instead of reading them anew.
+template <typename SubjectT>
+struct SIfLed : sp::unary<SubjectT, sp::parser<SIfLed<SubjectT>>> {
+  using Base = sp::unary<SubjectT, sp::parser<SIfLed<SubjectT>>>;
+  template <typename ScannerT>
+  struct result {
+    using type = typename sp::parser_result<SubjectT, ScannerT>::type;
+  };
+
+  explicit SIfLed(const SubjectT& subject) : Base(subject) {}
+
+  template <typename ScannerT>
+  typename sp::parser_result<SubjectT, ScannerT>::type parse(const ScannerT& scan) const {
+    SParseDepth* depth = ActiveParseDepth();
+    if (depth == nullptr) return this->subject().parse(scan);
+    const char* first = &*scan.first;
+    const char* last = first + (scan.last - scan.first);
+    const int saved = depth->ifLedNesting;
+    depth->ifLedNesting = -1;
+    if (depth->lastThen != nullptr && depth->lastThen >= first &&
+        WordIfAhead(first, last, true) && ExpressionMayBeginAt(SkipBlanks(first, last) + 2, last))
+      depth->ifLedNesting = depth->nesting;
+    auto hit = this->subject().parse(scan);
+    depth->ifLedNesting = saved;
+    return hit;
+  }
+};
+
+template <typename SubjectT>
+SIfLed<SubjectT> IfLed(const SubjectT& subject) {
+  return SIfLed<SubjectT>(subject);
+}
+
 }  // namespace NKelcomp

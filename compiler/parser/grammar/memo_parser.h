@@ -190,6 +190,9 @@ struct SMemoParser
     // expression's reading of the text after the "if": it is remembered at
     // once.
     if (!again && depth != nullptr && depth->ifFormsTried != ifFormsBefore) again = true;
+    // So is a rule read right inside an expression that may be an if form
+    // (SIfLed): the if form reads the same text after its "if".
+    if (!again && depth != nullptr && depth->ifLedNesting == level) again = true;
     // Beyond the bound its trees go no further than the lengths; in a try
     // only to see whether a rule matches they are dropped at the try's end
     // anyway, and replacing them would only cost a copy.
