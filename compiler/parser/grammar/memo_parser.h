@@ -50,11 +50,18 @@ Container TopsOf(const Container& trees) {
 // result is remembered: a failure with the position it left the scanner at,
 // so a repeated try fails the same way without work, and a success with its
 // length, its end, its top nodes without their children and, where its
-// trees are used, a copy of them. A try made only to see whether a rule
-// matches (Tried), and a rule deeper than the bound of the nesting, whose
-// trees no reading the line keeps can hold, take the top nodes, which give
-// the length, and no copy at all; a try that wants the trees where none were
-// kept parses again and keeps them. Each parse of the subject is a frame of
+// trees were asked for at the place before, a copy of them. Two kinds of
+// place are remembered at their first parse, since the grammar reaches them
+// again: a rule that holds an expression also tried as an if form, and a
+// rule read right inside an expression that begins with a word "if" that
+// may begin an if form (SIfFormTried, SIfLed). A try made only to see
+// whether a rule matches, and a rule deeper than the bound of the nesting,
+// whose trees no reading the line keeps can hold, take the top nodes, which
+// give the length, and no copy at all; a try that wants the trees where none
+// were kept parses again, and keeps them where they were asked for before:
+// a place tried first only to see whether a rule matches and then read once
+// for the line's trees keeps no copy, which in a nest would hold every
+// level below it at each level. Each parse of the subject is a frame of
 // the parse's depth count (parse_depth.h) that adds `Nesting`; a success also
 // remembers the counts of its reading, which a repeated try hands on to the
 // rule around it as the first one did. Every parse, every reuse and every

@@ -433,6 +433,11 @@ TEST(StatementDepth, LinesWithinTheBoundsTakeAtMostHalfTheirBudget) {
     lines.push_back(Repeat(word + " (cnd) then a = 1 else ", 199) + "a = 1 endif");
     lines.push_back(joined(Repeat(word + " (a) then ", 20) + "b = 1" + Repeat(" endif", 20), 200));
     lines.push_back(joined(word + " (a) then b = 1 else c = 2 endif", 5000));
+    // If forms inside each other with brace blocks, many of them on a line.
+    lines.push_back(joined(Repeat(word + " (a) then { " + word + "(1); ", 20) + "b = 1" + Repeat(" }", 20), 50));
+    lines.push_back(joined(Repeat(word + " (a) and (b) then { ", 20) + "b = 1" + Repeat(" }", 20), 50));
+    lines.push_back(joined(Repeat(word + " (a) then { b = 1 } else { ", 20) + "b = 1" + Repeat(" }", 20), 50));
+    lines.push_back(Repeat(word + " -a then ", 199) + "b = 1");
     lines.push_back(Repeat(word + " a THEN ", 1100) + "b = (ENDIF)");
     lines.push_back("x = " + Nested(word + "(", "a", ")", 199) + " // then");
   }
