@@ -22,6 +22,11 @@
 # and an "f"), units (n units of 300 times "IF a THEN ", "b = 1" and 150
 # times " ENDIF", joined by "; "), blankline ("x = 1", n blanks and "+",
 # without the macro library).
+# Valid lines where the grammar tries an if form at each operand or
+# statement named like the keyword, with a "then" later on the line:
+# ifoperands (max of n operands IF, then a comment with "then"), ifminus
+# (max of n operands "(IF -b)", then an if statement), ifbraces (n
+# statements of 20 if forms "If (b) then { If(1); " inside each other).
 function repeat(s, k,    r) { r = ""; while (k > 0) { if (k % 2) r = r s; s = s s; k = int(k / 2) } return r }
 # k copies of item, joined by sep.
 function join(item, sep, k) { return k == 0 ? "" : item repeat(sep item, k - 1) }
@@ -55,6 +60,9 @@ BEGIN {
   else if (kind == "ifnames") line = "c = " repeat("iff(", n) "a" repeat(")", n)
   else if (kind == "ifbrackets") line = "c = " repeat("(iffy + " repeat("a + ", n - 1), n) "a" repeat(")", n)
   else if (kind == "ifmacro") line = "c = " longif "(" longif "(b))"
+  else if (kind == "ifoperands") line = "IF = 1\nc = max(" join("IF", ",", n) ") // then"
+  else if (kind == "ifminus") line = "IF = 1\nc = max(" join("(IF -b)", ",", n) "); if b then a = 1 endif"
+  else if (kind == "ifbraces") line = join(repeat("If (b) then { If(1); ", 20) "a = 1" repeat(" }", 20), "; ", n)
   else { print "long_line.awk: unknown kind " kind > "/dev/stderr"; exit 2 }
   # The plain long line goes without the macro library, whose loading reads
   # the configuration again.

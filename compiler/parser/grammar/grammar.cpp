@@ -155,13 +155,15 @@ struct SGrammatik : sp::grammar<SGrammatik> {
       // Expressions and the if forms are where the grammar nests: each opens
       // a level of the parse's depth (parse_depth.h); a block is part of the
       // level of its if. The expression's frame counts the chain of "or";
-      // the if forms after "-" are tried only to see whether they match.
+      // the if form after "-" is tried only to see whether it matches.
       // An expression loses to an if form only where "if" is a word of its
       // own: a name that begins with "if" (ifx, iffy, IFa) is a name.
+      // The if form is read once for both its shapes (if_statement_parser.h).
       expression = MemoExpression<ScannerT>(
-          (andExpression >>
-           *Link(root_node_d[as_lower_d[str_p("or") | str_p("xor") | str_p("||")]] >> andExpression)) -
-          Tried(WholeWordIf(ifElseWithoutEndif)) - Tried(WholeWordIf(ifWithoutEndif)));
+          IfLed(andExpression >>
+                *Link(root_node_d[as_lower_d[str_p("or") | str_p("xor") | str_p("||")]] >> andExpression)) -
+          IfFormTried(root_node_d[as_lower_d[str_p("if")]] >> expression >> no_node_d[as_lower_d[str_p("then")]] >>
+                      block >> !(no_node_d[as_lower_d[str_p("else")]] >> block)));
       assignment = Assignment(root_node_d[ch_p('=')] >> expression >> *comment);
       statement = *comment >>
                   IfStatement(MemoIf<ScannerT>(root_node_d[as_lower_d[str_p("if")]] >> expression >>
@@ -173,7 +175,8 @@ struct SGrammatik : sp::grammar<SGrammatik> {
                                   block >>
                                   ((as_lower_d[str_p("else")] >> block >> as_lower_d[str_p("endif")]) |
                                    as_lower_d[str_p("endif")]))) |
-                                  assignment | expression | ifElseWithoutEndif) >>
+                                  assignment | expression | ifElseWithoutEndif,
+                              assignment | expression) >>
                   *comment;
       comment = SComment<false>() | (SComment<true>() >> *ch_p(';'));
       // Each ";" that the tree makes a root (of "a;;;", and the first of

@@ -40,11 +40,15 @@ constexpr int kMaxStatementOperators = 1000;
 //   besides; and what the packrat memory keeps until the parse is done (its
 //   results and their trees, in bytes), at most this much. So the time and
 //   the memory of any line, valid or not, grow with its length by a fixed
-//   factor whatever its shape: under a second and 100 MB for a line of 1 MB.
-//   A line that would need more is refused when it passes a budget. Lines
-//   within the bounds take a small part of them: ordinary ones 10 to 40
-//   units of work a character, nests 200 deep 65.
-constexpr std::uint64_t kParseWorkPerCharacter = 80;
+//   factor whatever its shape: a few seconds and 200 MB for a line of 1 MB.
+//   A line that would need more is refused when it passes a budget. The
+//   work budget is more than twice what the costliest lines within the
+//   bounds take: ordinary ones take 10 to 40 units a character, nests 200
+//   deep 65, lines whose operands are names spelt like "if" with a "then"
+//   later on the line up to 85, if forms that begin with "IF" or "If",
+//   each read also as an expression, up to 130, and runs of 199 of them
+//   without "endif" up to 145 (a few KB, where the fixed part counts).
+constexpr std::uint64_t kParseWorkPerCharacter = 300;
 constexpr std::uint64_t kParseWorkPerLine = 250000;
 constexpr std::uint64_t kParseMemoryPerCharacter = 80;
 constexpr std::uint64_t kParseMemoryPerLine = 16000000;

@@ -1,7 +1,8 @@
 // The look-ahead guards of the statement grammar: a parser that tries its
 // subject only where a test of the text ahead holds (SWhere), and the tests
 // the grammar guards its rules with: the word "if" at the start of the text
-// ahead, and the words "then", "else" and "endif" somewhere after it. Where
+// ahead, a character that can begin an expression, and the words "then",
+// "else" and "endif" somewhere after it. Where
 // the test fails, the subject fails at once, without reading its way to
 // the same failure.
 #pragma once
@@ -39,6 +40,31 @@ inline bool WordIfAhead(const char* at, const char* last, bool anyCase) {
   return at == last || !IsNameChar(*at);
 }
 
+// Whether an expression can begin at `at` (after blanks): with a letter, a
+// digit, a sign, "!", ".", "_", "$", a quote, a group address's "'", a
+// bracket or a comment's "/" (a byte beyond ASCII too, to be safe). Any
+// other character, or the end of the text, fails every expression at once.
+inline bool ExpressionMayBeginAt(const char* at, const char* last) {
+  at = SkipBlanks(at, last);
+  if (at == last) return false;
+  const unsigned char c = static_cast<unsigned char>(*at);
+  if (c >= 0x80 || IsNameChar(*at)) return true;
+  switch (c) {
+    case '+':
+    case '-':
+    case '!':
+    case '.':
+    case '$':
+    case '"':
+    case '\'':
+    case '(':
+    case '/':
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Its subject where `ConditionT::Holds(first, last)` says so for the text
 // ahead; elsewhere no match, without parsing the subject.
 template <typename ConditionT, typename SubjectT>
@@ -57,21 +83,6 @@ struct SWhere : sp::unary<SubjectT, sp::parser<SWhere<ConditionT, SubjectT>>> {
     return this->subject().parse(scan);
   }
 };
-
-// The text ahead (after blanks) begins with the word "if" in any case, not
-// followed by a letter, a digit or "_". A name loses to a keyword only where
-// the keyword is the whole name.
-struct SWholeWordIfAhead {
-  template <typename IteratorT>
-  static bool Holds(IteratorT first, IteratorT last) {
-    return WordIfAhead(first, last, true);
-  }
-};
-
-template <typename SubjectT>
-SWhere<SWholeWordIfAhead, SubjectT> WholeWordIf(const SubjectT& subject) {
-  return SWhere<SWholeWordIfAhead, SubjectT>(subject);
-}
 
 // The word `Word` ("then", "else" or "endif", in any case) begins somewhere
 // at or after the place. The if forms that need one of them fail at once

@@ -50,11 +50,18 @@ Container TopsOf(const Container& trees) {
 // result is remembered: a failure with the position it left the scanner at,
 // so a repeated try fails the same way without work, and a success with its
 // length, its end, its top nodes without their children and, where its
-// trees are used, a copy of them. A try made only to see whether a rule
-// matches (Tried), and a rule deeper than the bound of the nesting, whose
-// trees no reading the line keeps can hold, take the top nodes, which give
-// the length, and no copy at all; a try that wants the trees where none were
-// kept parses again and keeps them. Each parse of the subject is a frame of
+// trees were asked for at the place before, a copy of them. Two kinds of
+// place are remembered at their first parse, since the grammar reaches them
+// again: a rule that holds an expression also tried as an if form, and a
+// rule read right inside an expression that begins with a word "if" that
+// may begin an if form (SIfFormTried, SIfLed). A try made only to see
+// whether a rule matches, and a rule deeper than the bound of the nesting,
+// whose trees no reading the line keeps can hold, take the top nodes, which
+// give the length, and no copy at all; a try that wants the trees where none
+// were kept parses again, and keeps them where they were asked for before:
+// a place tried first only to see whether a rule matches and then read once
+// for the line's trees keeps no copy, which in a nest would hold every
+// level below it at each level. Each parse of the subject is a frame of
 // the parse's depth count (parse_depth.h) that adds `Nesting`; a success also
 // remembers the counts of its reading, which a repeated try hands on to the
 // rule around it as the first one did. Every parse, every reuse and every
@@ -115,13 +122,15 @@ struct SMemoParser
       return hit;
     }
     if (entry->kept == kNone) {
-      // Nested parses may add entries and move this one: it is found again
-      // by its index.
+      // Its trees were not kept: parsed again, and kept only where they were
+      // asked for before. Nested parses may add entries and move this one:
+      // it is found again by its index.
       const std::uint32_t index = static_cast<std::uint32_t>(entry - store_.data());
+      const bool keep = Wanted(start, depth);
+      MarkWanted(start, depth);
       SEntry again;
       Match hit = ParseAndCount(scan, again, level);
-      const std::uint32_t kept = Keep(hit.trees);
-      store_[index].kept = kept;
+      if (keep) store_[index].kept = Keep(hit.trees);
       return hit;
     }
     const SKept& kept = kept_[entry->kept];
@@ -173,8 +182,24 @@ struct SMemoParser
   Match ParseFresh(const ScannerT& scan, SParseDepth* depth, int level, bool again) const {
     const Iterator start = scan.first;
     if (!again) Mark(start, depth);
+    // Trees are kept only where they were asked for before at this place: a
+    // place tried first only to see whether a rule matches and then read
+    // once for the line's trees keeps no copy. In a nest each level's copy
+    // would hold every level below it.
+    const bool treesUsed = depth == nullptr || !depth->TreesUnused();
+    const bool keep = treesUsed && Wanted(start, depth);
+    if (treesUsed) MarkWanted(start, depth);
+    const std::uint64_t ifFormsBefore = depth != nullptr ? depth->ifFormsTried : 0;
     SEntry fresh;
     Match hit = ParseAndCount(scan, fresh, level);
+    // A rule that holds an expression that was also tried as an if form is
+    // reached again at its place, once as the if form's and once as the
+    // expression's reading of the text after the "if": it is remembered at
+    // once.
+    if (!again && depth != nullptr && depth->ifFormsTried != ifFormsBefore) again = true;
+    // So is a rule read right inside an expression that may be an if form
+    // (SIfLed): the if form reads the same text after its "if".
+    if (!again && depth != nullptr && depth->ifLedNesting == level) again = true;
     // Beyond the bound its trees go no further than the lengths; in a try
     // only to see whether a rule matches they are dropped at the try's end
     // anyway, and replacing them would only cost a copy.
@@ -194,7 +219,7 @@ struct SMemoParser
       fresh.topCount = static_cast<std::uint32_t>(hit.trees.size());
       for (const auto& tree : hit.trees) tops_.emplace_back(tree.value);
       AddParseWork(TreeWork(hit.trees, kWorkPerNodeCopied, true), TreeWork(hit.trees, kMemoryPerNodeKept, true));
-      if (depth == nullptr || !depth->TreesUnused()) fresh.kept = Keep(hit.trees);
+      if (keep) fresh.kept = Keep(hit.trees);
     }
     const int key = depth == nullptr || fresh.cut == SParseDepth::kNoCut ? kAnyLevel : level;
     Put(start, key, fresh);
@@ -304,12 +329,14 @@ struct SMemoParser
       Trees().swap(tops_);
       decltype(kept_)().swap(kept_);
       decltype(seen_)().swap(seen_);
+      decltype(wanted_)().swap(wanted_);
     }
     std::fill(slots_.begin(), slots_.end(), SSlot());
     store_.clear();
     tops_.clear();
     kept_.clear();
     seen_.assign(places / 64 + 1, 0);
+    wanted_.assign(places / 64 + 1, 0);
     parseNumber_ = ParseCount(EParseCount::kParses);
   }
 
@@ -323,6 +350,18 @@ struct SMemoParser
   void Mark(Iterator place, const SParseDepth* depth) const {
     const std::size_t at = MarkAt(place, depth);
     if (at != kNoMark) seen_[at / 64] |= std::uint64_t{1} << (at % 64);
+  }
+
+  // Whether the rule's trees were asked for at `place` before in this parse
+  // (always, for a place the marks do not cover).
+  bool Wanted(Iterator place, const SParseDepth* depth) const {
+    const std::size_t at = MarkAt(place, depth);
+    return at == kNoMark || (wanted_[at / 64] & (std::uint64_t{1} << (at % 64))) != 0;
+  }
+
+  void MarkWanted(Iterator place, const SParseDepth* depth) const {
+    const std::size_t at = MarkAt(place, depth);
+    if (at != kNoMark) wanted_[at / 64] |= std::uint64_t{1} << (at % 64);
   }
 
   // The bit of `place` in seen_, or kNoMark.
@@ -350,7 +389,8 @@ struct SMemoParser
   mutable std::vector<SEntry> store_;
   mutable Trees tops_;                       // the top nodes of every result, without children
   mutable std::vector<SKept> kept_;
-  mutable std::vector<std::uint64_t> seen_;  // a bit for each place of the line
+  mutable std::vector<std::uint64_t> seen_;    // a bit for each place of the line
+  mutable std::vector<std::uint64_t> wanted_;  // the same, for the places whose trees were asked for
   mutable std::uint64_t parseNumber_ = 0;
 };
 
@@ -375,8 +415,8 @@ SMemoParser<ScannerT, SubjectT, ENesting::kNone> Memo(const SubjectT& subject) {
 
 // A rule parsed in a frame of the depth count that ends as `End` says
 // (parse_depth.h), adding no level: a chain of operators, an attempt whose
-// counts go with it when it fails, an operator with its operand, or a rule
-// tried only to see whether it matches. Parses like its subject otherwise.
+// counts go with it when it fails, or an operator with its operand. Parses
+// like its subject otherwise.
 template <typename SubjectT, EFrameEnd End>
 struct SFramed : boost::spirit::classic::unary<SubjectT, boost::spirit::classic::parser<SFramed<SubjectT, End>>> {
   using Base = boost::spirit::classic::unary<SubjectT, boost::spirit::classic::parser<SFramed<SubjectT, End>>>;
@@ -412,12 +452,6 @@ SFramed<SubjectT, EFrameEnd::kReport> Counted(const SubjectT& subject) {
 template <typename SubjectT>
 SFramed<SubjectT, EFrameEnd::kLink> Link(const SubjectT& subject) {
   return SFramed<SubjectT, EFrameEnd::kLink>(subject);
-}
-
-// A rule tried only to see whether it matches: none of its counts stay.
-template <typename SubjectT>
-SFramed<SubjectT, EFrameEnd::kDiscard> Tried(const SubjectT& subject) {
-  return SFramed<SubjectT, EFrameEnd::kDiscard>(subject);
 }
 
 // The level of an empty argument list: a call without arguments is a level

@@ -110,6 +110,13 @@ struct SParseDepth {
   // Rules tried only to see whether they match (EFrameEnd::kDiscard) now
   // open around the parser: their trees are dropped.
   int discarding = 0;
+  // If forms read so far where an expression was tried (SIfFormTried): a
+  // rule that holds one is reached again at its place (memo_parser.h).
+  std::uint64_t ifFormsTried = 0;
+  // The levels open inside an expression that begins with a word "if" that
+  // could begin an if form, while its own reading is parsed (SIfLed), or
+  // -1: the rules parsed at that level are reached again by the if form.
+  int ifLedNesting = -1;
   const char* overrun = nullptr;  // where the parse first went beyond a bound
   bool hardLimitRefused = false;  // a hard limit refused an attempt (a level or a link)
   // Where the last "then", "else" and "endif" (in any case) begin in the

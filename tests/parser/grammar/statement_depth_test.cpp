@@ -360,6 +360,102 @@ TEST(StatementDepth, MacroLinesKeepTheBoundsDeepInTheWalk) {
   }
 }
 
+// Operands named like the keyword "if" in any case, with a "then" later on
+// the line (in a comment, a text or a statement), are tried as if forms at
+// each operand; that costs a few steps, and every such line gets its own
+// answer, never the refusal for its work.
+TEST(StatementDepth, NamesSpeltLikeIfWithThenAheadGetTheirOwnAnswer) {
+  const auto list = [](const std::string& operand, int count) {
+    std::string out = operand;
+    for (int i = 1; i < count; ++i) out += "," + operand;
+    return out;
+  };
+  // The names and the line alone in the program; each gets the answer of
+  // the compile after the parse (a text added to a number: 14; more
+  // arguments than a call may take: 11).
+  struct SAlone {
+    const char* what;
+    std::string body;
+    int status;
+  };
+  const std::vector<SAlone> alone = {
+      {"1,000 operands IF before a comment with then", "IF = 1\nq = max(" + list("IF", 1000) + ") // then", 0},
+      {"1,000 operands If before a text with then", "If = 1\nq = max(" + list("If", 1000) + ") + $then$", 14},
+      {"3,000 operands (IF -a) before an if statement",
+       "IF = 1\na = 1\nb = 1b01\nq = max(" + list("(IF -a)", 3000) + "); if b then y = 1 endif", 11},
+      {"3,000 operands IF - IF before an if statement",
+       "IF = 1\nb = 1b01\nq = max(" + list("IF - IF", 3000) + "); if b then y = 1 endif", 11},
+  };
+  for (const SAlone& c : alone) {
+    const std::string dir = kelcomp_run::MakeWorkDirectory("statement_depth_");
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir + "/cfg.txt", std::ios::binary) << Program(c.body);
+    EXPECT_EQ(kelcomp_run::RunKelcomp(dir, "--config cfg.txt"), c.status) << c.what;
+  }
+  RunLineCases({
+      // Runs of if forms without endif get their own error, however many.
+      {"48 If (a) then before b = 1", Repeat("If (a) then ", 48) + "b = 1", 51},
+      {"199 If (a) then before b = 1", Repeat("If (a) then ", 199) + "b = 1", 51},
+      {"199 IF (cnd) then a = 1 else before a = 1", Repeat("IF (cnd) then a = 1 else ", 199) + "a = 1", 51},
+      // Calls of a function IF that does not exist.
+      {"two nests of 199 IF (",
+       "x = " + Nested("IF (", "a", ")", 199) + " + " + Nested("IF (", "a", ")", 199) + " // then", 6},
+  });
+}
+
+// The work budget is set from the costliest lines within the bounds: lines
+// of every shape that parse whole, names spelt like keywords in any case and
+// a "then" later on the line among them, each long enough that the part of
+// the budget per character counts, take at most half of their budget.
+TEST(StatementDepth, LinesWithinTheBoundsTakeAtMostHalfTheirBudget) {
+  const auto list = [](const std::string& operand, int count) {
+    std::string out = operand;
+    for (int i = 1; i < count; ++i) out += "," + operand;
+    return out;
+  };
+  const auto joined = [](const std::string& statement, int count) {
+    std::string out = statement;
+    for (int i = 1; i < count; ++i) out += "; " + statement;
+    return out;
+  };
+  std::vector<std::string> lines;
+  for (const std::string word : {"IF", "If", "iF"}) {
+    for (const std::string tail : {" // then", " + $then$", "; if cnd then y = 1 endif", " // then else endif"}) {
+      for (const std::string& operand :
+           {word, word + "(1)", "(" + word + " -a)", word + " - " + word, word + " -1", word + " and a", "-" + word,
+            Nested(word + "(", "a", ")", 198), Nested(word + " - (", "a", ")", 198), Nested("(", word, ")", 198)}) {
+        lines.push_back("q = max(" + list(operand, operand.size() > 100 ? 40 : 20000) + ")" + tail);
+      }
+      lines.push_back(joined("a = " + word + " - b", 5000) + tail);
+    }
+    lines.push_back(Repeat(word + " (a) then ", 199) + "b = 1");
+    lines.push_back(Repeat(word + " (cnd) then a = 1 else ", 199) + "a = 1");
+    lines.push_back(Repeat(word + " (cnd) then a = 1 else ", 199) + "a = 1 endif");
+    lines.push_back(joined(Repeat(word + " (a) then ", 20) + "b = 1" + Repeat(" endif", 20), 200));
+    lines.push_back(joined(word + " (a) then b = 1 else c = 2 endif", 5000));
+    // If forms inside each other with brace blocks, many of them on a line.
+    lines.push_back(joined(Repeat(word + " (a) then { " + word + "(1); ", 20) + "b = 1" + Repeat(" }", 20), 50));
+    lines.push_back(joined(Repeat(word + " (a) and (b) then { ", 20) + "b = 1" + Repeat(" }", 20), 50));
+    lines.push_back(joined(Repeat(word + " (a) then { b = 1 } else { ", 20) + "b = 1" + Repeat(" }", 20), 50));
+    lines.push_back(Repeat(word + " -a then ", 199) + "b = 1");
+    lines.push_back(Repeat(word + " a THEN ", 1100) + "b = (ENDIF)");
+    lines.push_back("x = " + Nested(word + "(", "a", ")", 199) + " // then");
+  }
+  lines.push_back("q = max(" + list(Nested("(", "a", ")", 199), 50) + ")");
+  lines.push_back("q = max(" + list(Nested("-(", "a", ")", 198), 50) + ")");
+  lines.push_back("q = max(" + list("(a)", 20000) + ")");
+  lines.push_back(joined("a", 20000));
+  lines.push_back(Repeat("if cnd then a = 1 else ", 199) + "a = 1 endif");
+  for (const std::string& line : lines) {
+    const std::uint64_t before = ParseWorkDone();
+    const ParseResult parsed = ParseStatementLine(line);
+    const std::uint64_t work = ParseWorkDone() - before;
+    EXPECT_TRUE(parsed.full) << line.substr(0, 200);
+    EXPECT_LE(work, (kParseWorkPerCharacter * line.size() + kParseWorkPerLine) / 2)
+        << line.size() << " characters, " << work / line.size() << " a character: " << line.substr(0, 200);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Property: random lines that the grammar accepts, mixing every literal form
 // and comments with deep nesting and long chains. Each parses whole exactly
