@@ -73,15 +73,25 @@ class CTypeWalk {
 };
 
 void CTypeWalk::Check(SProgramObject* start) {
+  if (start->walkMark == stamp_ || !Enter(*start)) return;
+  if (start->inputs.empty()) {
+    Leave(*start);
+    return;
+  }
   stack_.clear();
-  if (!Enter(*start)) return;
   stack_.push_back({start, 0});
   while (!stack_.empty()) {
     SFrame& top = stack_.back();
     SProgramObject& o = *top.object;
     if (top.next < o.inputs.size()) {
       SProgramObject* input = o.inputs[top.next++];
-      if (Enter(*input)) stack_.push_back({input, 0});
+      if (input->walkMark == stamp_ || !Enter(*input)) continue;
+      // An input without inputs of its own is done at once.
+      if (input->inputs.empty()) {
+        Leave(*input);
+      } else {
+        stack_.push_back({input, 0});
+      }
       continue;
     }
     stack_.pop_back();
