@@ -11,6 +11,11 @@
 #                    (26 compile, 27 go deeper than the walk may: status 6)
 #   program-N        a generated program of N statements with macro calls
 #                    (bench/gen_config.awk) and an export of 200 group addresses
+#   afterc-N         N pairs c<i> = afterc(EIN, 5000u64, t<i>) and t<i> = 60
+#                    calls of abs around convert(c<i+1>, 0u64): the third
+#                    argument of afterc is an input ordered after the call,
+#                    so the inputs form one chain through the whole program
+#   aftercflat-N     the same pairs without the calls of abs
 
 # nest OPEN INNER CLOSE COUNT
 nest() {
@@ -46,6 +51,17 @@ write_limit_input() {
       awk -v seed=1 -v n="$n" -v m=200 -v unique=0 -v lib=lib.txt -v cfg=cfg.txt -v esf=esf.txt -v lines=/dev/null \
         -f "$TESTS_DIR/bench/gen_config.awk"
       printf '[ETS-ESF]\nesf.txt\n' >> cfg.txt ;;
+    afterc | aftercflat)
+      awk -v n="$n" -v depth=$([ "$kind" = afterc ] && echo 60 || echo 0) 'BEGIN {
+        for (i = 0; i < depth; i++) { opening = opening "abs("; closing = closing ")" }
+        printf "[Kelbox]\n"
+        for (i = 0; i < n; i++) {
+          printf "c%d = afterc(EIN, 5000u64, t%d)\n", i, i
+          if (i + 1 < n) printf "t%d = %sconvert(c%d, 0u64)%s\n", i, opening, i + 1, closing
+          else printf "t%d = %s0u64%s\n", i, opening, closing
+        }
+        printf "[Output]\nprog.txt\n"
+      }' > cfg.txt ;;
     *) echo "no limit input $1" >&2; return 1 ;;
   esac
 }

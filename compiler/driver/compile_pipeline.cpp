@@ -119,12 +119,11 @@ int RunCompileStage(const SCommandLine& commandLine) {
     ReadSectionPerformance();
     ReadSectionFtp();
     if (gSettings.ntp.empty()) ReadSectionNtp();
-    const std::vector<SLineOrigin> originsCopy = lineOrigins;
     const SSectionRange* program = FindSection(kSectionKelbox);
     if (program == nullptr) {
       ApplicationError(kExitProgramSectionMissing, gCatalog.TranslateDriver("\n  Sektion [Kelbox] fehlt"));
     }
-    CompileProgramSection(configLines, program->first, program->end, objects, originsCopy, lineLengths);
+    CompileProgramSection(configLines, program->first, program->end, objects, lineOrigins, lineLengths);
     std::vector<std::string> webLines;
     const int webFirstLine = ReadSectionWebServer(webLines);
     CompileWebServerSection(webLines, webRecords, lineOrigins, lineLengths, webFirstLine);

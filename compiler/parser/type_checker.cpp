@@ -1,8 +1,10 @@
 #include "parser/type_checker.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "core/catalog.h"
 #include "core/error_exits.h"
@@ -43,22 +45,63 @@ void AddContext(NMeldungen::CRuntimeError& error, const SProgramObject& object, 
 
 // One walk over the graph. An object is checked once per walk: a second
 // check would find its types already set, so the result is the same, and
-// shared sub-expressions and input cycles cost nothing more.
+// shared sub-expressions and input cycles cost nothing more. Inputs are
+// checked before the object, in list order, depth first; the walk keeps its
+// own stack, as input chains may be as long as the program (the third
+// argument of afterc and delayc is an input ordered after the call).
 class CTypeWalk {
  public:
-  void Check(SProgramObject* object);
+  void Check(SProgramObject* start);
 
  private:
+  // An object whose inputs are being checked, and the next input to check.
+  struct SFrame {
+    SProgramObject* object;
+    std::size_t next;
+  };
+
+  // The checks made when the walk reaches an object, before its inputs;
+  // true when its inputs and its own types are to be checked.
+  bool Enter(SProgramObject& o);
+  // The checks made once every input of the object has been checked.
+  void Leave(SProgramObject& o);
   void CheckOwnTypes(SProgramObject& object, int& position);
 
   const std::uint64_t stamp_ = NewWalkMark();  // marks the objects visited
+  std::vector<SFrame> stack_;
   TypeList types_;  // the types of the object being checked, kept for its capacity
 };
 
-void CTypeWalk::Check(SProgramObject* object) {
-  if (object->walkMark == stamp_) return;
-  object->walkMark = stamp_;
-  SProgramObject& o = *object;
+void CTypeWalk::Check(SProgramObject* start) {
+  if (start->walkMark == stamp_ || !Enter(*start)) return;
+  if (start->inputs.empty()) {
+    Leave(*start);
+    return;
+  }
+  stack_.clear();
+  stack_.push_back({start, 0});
+  while (!stack_.empty()) {
+    SFrame& top = stack_.back();
+    SProgramObject& o = *top.object;
+    if (top.next < o.inputs.size()) {
+      SProgramObject* input = o.inputs[top.next++];
+      if (input->walkMark == stamp_ || !Enter(*input)) continue;
+      // An input without inputs of its own is done at once.
+      if (input->inputs.empty()) {
+        Leave(*input);
+      } else {
+        stack_.push_back({input, 0});
+      }
+      continue;
+    }
+    stack_.pop_back();
+    Leave(o);
+  }
+}
+
+bool CTypeWalk::Enter(SProgramObject& o) {
+  if (o.walkMark == stamp_) return false;
+  o.walkMark = stamp_;
 
   // Internal variables take the type of their first input, unchecked.
   if (!o.name.empty() && o.name[0] == '$') {
@@ -74,7 +117,7 @@ void CTypeWalk::Check(SProgramObject* object) {
         throw;
       }
     }
-    return;
+    return false;
   }
 
   if (o.kind == kKindVariable && o.inputs.empty())
@@ -84,9 +127,10 @@ void CTypeWalk::Check(SProgramObject* object) {
     auto count = gArgumentCountByName.find(o.name);
     if (count != gArgumentCountByName.end() && count->second > 0) InternalError(107);
   }
+  return true;
+}
 
-  for (SProgramObject* input : o.inputs) Check(input);
-
+void CTypeWalk::Leave(SProgramObject& o) {
   int position = 0;
   try {
     CheckOwnTypes(o, position);

@@ -1,6 +1,7 @@
 #include "parser/type_checker.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -169,6 +170,58 @@ TEST_F(TypeCheckerTest, InputCyclesEnd) {
   SProgramObject* b = Make(kKindTimes, "*", 0, 0, {a, Constant("2", 4, 2)});
   a->inputs = {b, Constant("3", 4, 2)};
   EXPECT_EQ(Outcome(a), "ok");
+}
+
+// Runs `body` on a thread with a stack of `bytes`, and waits for it.
+template <typename Body>
+void RunOnSmallStack(std::size_t bytes, Body body) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attributes,
+                [](void* argument) -> void* {
+                  (*static_cast<Body*>(argument))();
+                  return nullptr;
+                },
+                &body),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+TEST_F(TypeCheckerTest, InputChainsAsLongAsTheProgramTakeNoStack) {
+  // c<i> = afterc(EIN, 5000u64, t<i>), t<i> = convert(c<i+1>, 0u64): the third
+  // argument of afterc is an input, so the inputs run as one chain of four
+  // objects a pair through all the pairs. 20,000 pairs on a stack of 256 KB,
+  // which the walk would overflow if it recursed once per object.
+  SProgramObject* on = Constant("EIN", 1, 1);
+  SProgramObject* delay = Constant("5000u64", 10, 2);
+  SProgramObject* zero = Constant("0u64", 10, 2);
+  SProgramObject* flag = Constant("0dummyVar", 1, 1);
+  SProgramObject* next = Make(kKindVariable, "t", 0, 0, {zero});
+  SProgramObject* first = nullptr;
+  for (int i = 0; i < 20000; ++i) {
+    SProgramObject* call = Make(65529, "afterc", 0, 0, {on, delay, next, flag});
+    first = Make(kKindVariable, "c", 0, 0, {call});
+    next = Make(kKindVariable, "t", 0, 0, {Make(30, "convert", 0, 0, {first, zero})});
+  }
+  std::string outcome;
+  RunOnSmallStack(std::size_t{256} << 10, [&] { outcome = Outcome(next); });
+  EXPECT_EQ(outcome, "ok");
+  EXPECT_EQ((STypeInfo{first->bitLength, first->dataType}), (STypeInfo{1, 1}));
+
+  // The first error is the one met first with every object's inputs checked
+  // before it, in list order: below a call with the wrong argument count
+  // halfway down, and before the undefined variable of the second operand.
+  SProgramObject* left = Make(kKindVariable, "a");
+  for (int i = 0; i < 20000; ++i) {
+    left = i == 10000 ? Make(30, "convert", 0, 0, {left}) : Make(kKindNot, "not", 0, 0, {left});
+  }
+  SProgramObject* top = Make(kKindPlus, "+", 0, 0, {left, Make(kKindVariable, "b")});
+  RunOnSmallStack(std::size_t{256} << 10, [&] { outcome = Outcome(top); });
+  EXPECT_EQ(outcome, "runtime 11 Variable nicht definiert: >a<");
 }
 
 // The frame CheckProgramTypes prints before it ends the process.
