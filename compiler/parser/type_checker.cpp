@@ -20,6 +20,11 @@ STypeInfo TypeOf(const SProgramObject& object) { return {object.bitLength, objec
 constexpr int kPresetSceneKind = 149;
 
 std::string Quoted(const std::string& text) { return ": >" + text + "<"; }
+std::string Quoted(const CJoinedText& text) {
+  std::string quoted = ": >";
+  text.AppendTo(quoted);
+  return quoted + "<";
+}
 
 // Adds the checked object's context to an error raised while its own types
 // were checked; `position` is the argument the check had reached.
@@ -67,7 +72,7 @@ void CTypeWalk::Check(SProgramObject* object) {
         const SProgramObject& first = *o.inputs[0];
         o.MergeDataType(first.bitLength, first.dataType);
       } catch (NMeldungen::CSyntaxError& e) {
-        e.text += o.text;
+        o.text.AppendTo(e.text);
         throw;
       } catch (NMeldungen::CRuntimeError& e) {
         AddContext(e, o, 0);
@@ -91,7 +96,7 @@ void CTypeWalk::Check(SProgramObject* object) {
   try {
     CheckOwnTypes(o, position);
   } catch (NMeldungen::CSyntaxError& e) {
-    e.text += o.text;
+    o.text.AppendTo(e.text);
     throw;
   } catch (NMeldungen::CRuntimeError& e) {
     AddContext(e, o, position);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "parser/objects/joined_text.h"
+
 // Kind of a program object. A call of a built-in function gets the function
 // id of its name (gFunctionIdByName); the kinds below are the ones the
 // statement compiler assigns by itself.
@@ -103,7 +105,7 @@ struct SProgramObject {
   int dataType = 0;             // EDataType code, 0 = none yet
   std::string value;            // literal or initial value ("DEF:")
   std::string name;             // "NAM:" and the Kelbench tables
-  std::string text;             // registered expression texts, joined by "|"
+  CJoinedText text;             // registered expression texts, joined by "|"
   std::vector<SProgramObject*> inputs;
   SProgramObject* source = nullptr;  // object the fold merges this one into
   // If objects (kinds 25, 47) recorded by placement; a dependent that is also

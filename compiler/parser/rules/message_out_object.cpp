@@ -5,10 +5,10 @@
 #include "parser/objects/object_placement.h"
 #include "parser/rules/call_families.h"
 
-void AppendMessageOutObject(ProgramObjectVector& objects, SProgramObject* call, const std::string& text) {
+void AppendMessageOutObject(ProgramObjectVector& objects, SProgramObject* call, const CJoinedText& text) {
   SProgramObject* messageOut = new SProgramObject;
   objects.push_back(messageOut);
-  messageOut->name = text + ")--MsgOut";
+  messageOut->name = text.str() + ")--MsgOut";
   messageOut->kind = kKindMessageOut;
   CheckRecursion(call, messageOut);
   messageOut->inputs.push_back(call);

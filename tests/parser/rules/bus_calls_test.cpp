@@ -114,7 +114,7 @@ TEST(BusCalls, EveryBusFunctionGetsItsMessageOutObject) {
     ASSERT_EQ(outs.size(), 1u) << line;
     ASSERT_EQ(outs[0]->inputs.size(), 1u) << line;
     const SProgramObject* call = outs[0]->inputs[0];
-    EXPECT_EQ(outs[0]->name, call->text.substr(0, call->text.size() - 1) + ")--MsgOut") << line;
+    EXPECT_EQ(outs[0]->name, call->text.Prefix(call->text.size() - 1) + ")--MsgOut") << line;
   }
   StatementCompiler c;
   c.Compile("x = sin(y)");
