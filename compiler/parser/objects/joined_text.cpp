@@ -30,6 +30,7 @@ struct SJoin {
 constexpr std::size_t kSmallLeaf = 24;
 
 std::size_t gPartCount = 0;
+std::size_t gCharacterCount = 0;
 
 char* Characters(SPart* leaf) { return reinterpret_cast<char*>(leaf + 1); }
 const char* Characters(const SPart* leaf) { return reinterpret_cast<const char*>(leaf + 1); }
@@ -41,6 +42,7 @@ SPart* NewLeaf(const char* first, std::size_t length) {
   SPart* leaf = new (block) SPart{length, 1, false};
   if (length != 0) std::memcpy(Characters(leaf), first, length);
   ++gPartCount;
+  gCharacterCount += length;
   return leaf;
 }
 
@@ -57,6 +59,7 @@ void Free(SPart* part) {
   if (part->joined) {
     delete AsJoin(part);
   } else {
+    gCharacterCount -= part->length;
     part->~SPart();
     ::operator delete(part);
   }
@@ -216,3 +219,4 @@ std::ostream& operator<<(std::ostream& out, const CJoinedText& text) {
 }
 
 std::size_t JoinedTextPartCount() { return gPartCount; }
+std::size_t JoinedTextCharacterCount() { return gCharacterCount; }

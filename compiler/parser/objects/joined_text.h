@@ -59,6 +59,7 @@ inline bool operator!=(const CJoinedText& a, const char* b) { return !(a == b); 
 
 std::ostream& operator<<(std::ostream& out, const CJoinedText& text);
 
-// The number of parts alive now (leaves and joins); for tests of what a
-// compile keeps.
+// The number of parts alive now (leaves and joins) and the characters their
+// leaves hold; for tests of what a compile keeps.
 std::size_t JoinedTextPartCount();
+std::size_t JoinedTextCharacterCount();
