@@ -89,7 +89,7 @@ std::string ProgramRecords(const SProgramObject& o) {
   const int k = o.kind;
   if (gSettings.developerMode || k == 0 || k == kKindGroupAddress || k == kKindInput ||
       k == kKindConstant || k == kKindVariable) {
-    AppendRecord(r, "NAM:", o.name);
+    AppendRecord(r, "NAM:", o.SpelledName());
   } else if (o.text.size() > 32) {
     AppendRecord(r, "NAM:", o.text.Prefix(30) + "..");
   }
@@ -134,7 +134,7 @@ std::string ProgramRecords(const SProgramObject& o) {
     if (in->bitLength == NEibHelfer::kBitLenNoValue && k != kKindMessageOut) {
       ApplicationError(
           28, gCatalog.TranslateTypes("Funktion oder Ausdruck hat keinen R\xFC" "ckgabewert") +
-                  ": " + o.text.str() + " <=" + in->name);
+                  ": " + o.text.str() + " <=" + in->SpelledName());
     }
     AppendRecord(r, "INP:0x", Hex4(number));
   }

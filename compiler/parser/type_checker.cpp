@@ -123,13 +123,13 @@ void CTypeWalk::CheckOwnTypes(SProgramObject& o, int& position) {
     SProgramObject& input = *o.inputs[k];
     if (input.dataType != 0)
       throw NMeldungen::CRuntimeError(
-          gCatalog.TranslateSyntax("Unerlaubter Argumenttyp in ") + ": " + input.name + " -> ", 40);
+          gCatalog.TranslateSyntax("Unerlaubter Argumenttyp in ") + ": " + input.SpelledName() + " -> ", 40);
     input.MergeDataType(expected.bitLength, expected.dataType);
     types[k + 1] = expected;
     if (gSettings.verbose != 0) {
       std::cout << gCatalog.TranslateDriver("Warnung: Es wird eine implizite Konvertierung vorgenommen")
-                << "\n  =>  " << input.name << " -> \"" << TypeSuffixText(input.bitLength, input.dataType)
-                << "\" in >" << o.name << "<\n";
+                << "\n  =>  " << input.SpelledName() << " -> \""
+                << TypeSuffixText(input.bitLength, input.dataType) << "\" in >" << o.SpelledName() << "<\n";
     }
   }
 

@@ -8,7 +8,9 @@
 void AppendMessageOutObject(ProgramObjectVector& objects, SProgramObject* call, const CJoinedText& text) {
   SProgramObject* messageOut = new SProgramObject;
   objects.push_back(messageOut);
-  messageOut->name = text.str() + ")--MsgOut";
+  // Its name is the call's text: kept joined, as the call keeps it, so that
+  // writes nested in writes do not each copy the text below them.
+  messageOut->joinedName = text + ")--MsgOut";
   messageOut->kind = kKindMessageOut;
   CheckRecursion(call, messageOut);
   messageOut->inputs.push_back(call);
