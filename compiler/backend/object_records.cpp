@@ -89,9 +89,9 @@ std::string ProgramRecords(const SProgramObject& o) {
   const int k = o.kind;
   if (gSettings.developerMode || k == 0 || k == kKindGroupAddress || k == kKindInput ||
       k == kKindConstant || k == kKindVariable) {
-    AppendRecord(r, "NAM:", o.name);
+    AppendRecord(r, "NAM:", o.SpelledName());
   } else if (o.text.size() > 32) {
-    AppendRecord(r, "NAM:", o.text.substr(0, 30) + "..");
+    AppendRecord(r, "NAM:", o.text.Prefix(30) + "..");
   }
   AppendRecord(r, "TYP:0x", Hex4(static_cast<unsigned>(k)));
   if (o.gate != nullptr) AppendRecord(r, "GTE:0x", Hex4(NumberOf(o.gate)));
@@ -116,7 +116,7 @@ std::string ProgramRecords(const SProgramObject& o) {
     return r;
   }
 
-  if (gSettings.developerMode && !o.text.empty()) AppendRecord(r, "AUS:", o.text);
+  if (gSettings.developerMode && !o.text.empty()) AppendRecord(r, "AUS:", o.text.str());
 
   int type = o.dataType;
   if (o.bitLength == NEibHelfer::kBitLenNoValue) {
@@ -134,7 +134,7 @@ std::string ProgramRecords(const SProgramObject& o) {
     if (in->bitLength == NEibHelfer::kBitLenNoValue && k != kKindMessageOut) {
       ApplicationError(
           28, gCatalog.TranslateTypes("Funktion oder Ausdruck hat keinen R\xFC" "ckgabewert") +
-                  ": " + o.text + " <=" + in->name);
+                  ": " + o.text.str() + " <=" + in->SpelledName());
     }
     AppendRecord(r, "INP:0x", Hex4(number));
   }
@@ -149,7 +149,7 @@ std::string ProgramRecords(const SProgramObject& o) {
         ApplicationError(30, gCatalog.TranslateTypes("Datentyp der Adresse konnte nicht "
                                                      "vollst\xE4ndig importiert werden. Bitte "
                                                      "erg\xE4nzen.") +
-                                 "\n  in " + o.text);
+                                 "\n  in " + o.text.str());
       }
     }
   }
@@ -172,7 +172,9 @@ std::string DebugRow(const SProgramObject& o, unsigned number) {
 
 std::string EventLogRow(const SProgramObject& o, unsigned number) {
   if (o.text.empty()) return "";
-  return Hex4(number) + "\t" + o.text + "\n";
+  std::string row = Hex4(number) + "\t";
+  o.text.AppendTo(row);
+  return row + "\n";
 }
 
 std::string AssignmentEntry(const SProgramObject& o) {

@@ -78,11 +78,10 @@ void CompileProgramSection(const std::vector<std::string>& lines, std::size_t fi
                            const PhysicalLineLengths& lengths) {
   end = std::min(end, lines.size());
   const SLineOrigin unknownOrigin;  // a line without origin is still compiled
-  // A statement defines about one name and registers about two expression
-  // texts: room for them at once instead of rebuilding as the tables grow.
+  // A statement defines about one name: room for them at once instead of
+  // rebuilding as the table grows.
   const size_t statements = end > first ? end - first : 0;
   gImportedAddresses->reserve(gImportedAddresses->size() + statements);
-  gVariableTable->reserve(gVariableTable->size() + 2 * statements);
   for (size_t i = first; i < end; ++i) {
     const std::string& line = lines[i];
     if (line.empty()) continue;

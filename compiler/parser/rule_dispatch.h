@@ -11,7 +11,7 @@
 // text; the handler may replace or extend it, and the walker returns what it
 // holds at the end (also when an exception leaves the handler).
 using RuleHandler = void (*)(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                             std::string& result);
+                             CJoinedText& result);
 
 // The handler of rule id `rule`, or nullptr when the rule has none yet.
 RuleHandler FindRuleHandler(int rule);

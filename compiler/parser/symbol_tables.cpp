@@ -43,7 +43,7 @@ void RefusePredefinedRedefinition() {
   throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax(kPredefinedRedefined), kPredefinedRedefinedCode);
 }
 
-void RefusePredefinedRedefinitionInBranch(const std::string& assignment) {
+void RefusePredefinedRedefinitionInBranch(const CJoinedText& assignment) {
   throw CBranchStatementError(gCatalog.TranslateSyntax(kPredefinedRedefined) + StatementContext(assignment),
                               kPredefinedRedefinedCode);
 }
@@ -76,22 +76,27 @@ int FindImportedAddressObject(const std::string& name, ProgramObjectVector& obje
   return static_cast<int>(ObjectPosition(objects, it->second));
 }
 
-void RegisterObjectText(SProgramObject* object, const std::string& text) {
+void RegisterObjectText(SProgramObject* object, const CJoinedText& text) {
   if (text == object->name) {
     // The object's own name: no table entry; an address keeps it as text.
     if (object->kind == kKindGroupAddress && object->text.empty()) object->text = text;
   } else if (object->text.empty()) {
+    // The text is kept as joined, never copied.
     object->text = text;
-    // An input() object stands under its text alone, every other object
-    // under its name followed by its text.
-    const std::string key = object->kind == kKindInput ? object->text : object->name + object->text;
-    gVariableTable[key] = object;
+    // An input() object stands under its text, "input(" and the address as
+    // written and ")": the key that the lookups ask for. No other object
+    // can be found under such a key (its name does not begin with "input(",
+    // and its text repeats its name), so no other object is entered: the
+    // table stays as small as the addresses read, and no expression's text
+    // is ever spelt out for it.
+    if (object->kind == kKindInput) gVariableTable[object->text.str()] = object;
   } else {
     if (object->predefined) {
       if (gCompilePhase == kPhasePredefined) InternalError(121);
       RefusePredefinedRedefinition();
     }
-    object->text += "|" + text;
+    object->text += "|";
+    object->text += text;
     const bool userProgram = gCompilePhase == kPhaseUserProgram || gCompilePhase == kPhaseMacroFunction;
     if (userProgram && object->kind == kKindVariable) {
       throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Deklaration der Variable muss eindeutig sein"),

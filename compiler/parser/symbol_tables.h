@@ -1,8 +1,8 @@
 // The symbol tables of the statement compiler and the lookups on them.
 // gImportedAddresses (parser/objects/imported_addresses.h) holds every named object:
 // imported group addresses, typed group-address literals, constants under
-// their literal text and variables; gVariableTable (same header) every
-// registered expression text.
+// their literal text and variables; gVariableTable (same header) the input()
+// objects of the addresses read as values, under their text.
 #pragma once
 
 #include <map>
@@ -42,10 +42,10 @@ void DefineSymbolObject(const std::string& name, ProgramObjectVector& objects, i
 int FindImportedAddressObject(const std::string& name, ProgramObjectVector& objects);
 
 // Registers `text` as an expression text of `object` (see the .cpp for the
-// rules). A second text on a predefined object is NMeldungen::CSyntaxError
+// rules); an input() object is entered in gVariableTable under it. A second text on a predefined object is NMeldungen::CSyntaxError
 // 24 (internal error 121 while the predefined constants compile); a second
 // text on a variable in phase 1 or 2 is NMeldungen::CSyntaxError 35.
-void RegisterObjectText(SProgramObject* object, const std::string& text);
+void RegisterObjectText(SProgramObject* object, const CJoinedText& text);
 
 // Position of the object registered under `text`; when there is none, a new
 // empty object is appended and its position returned.
@@ -61,7 +61,7 @@ bool LookupSystemName(const std::string& name, std::string& value, int dataType,
 // The same inside an if branch, for the assignment whose text is
 // `assignment`: the message reads as that of the assignment at top level
 // (CBranchStatementError).
-[[noreturn]] void RefusePredefinedRedefinitionInBranch(const std::string& assignment);
+[[noreturn]] void RefusePredefinedRedefinitionInBranch(const CJoinedText& assignment);
 
 // Scans the children of `node` from `index` for a child whose text is
 // `token` (comments skipped). True only when it is found past the first

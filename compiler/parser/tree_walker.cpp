@@ -11,7 +11,7 @@ namespace {
 constexpr int kEndifMissingCode = 51;
 
 // The statement context every message collects on its way out.
-void AppendContext(std::string& text, const std::string& result) { text += StatementContext(result); }
+void AppendContext(std::string& text, const CJoinedText& result) { text += StatementContext(result); }
 
 // A level inside an if branch, or an if statement itself.
 bool IsBranchLevel(int rule, const SWalkContext& context) {
@@ -23,6 +23,14 @@ bool IsBlankText(const std::string& text) {
 }
 
 int gWalkDepth = 0;
+
+// The node's own text as one part.
+CJoinedText NodeJoinedText(const ParseTreeNode& node) {
+  const auto length = node.value.end() - node.value.begin();
+  if (length <= 0) return CJoinedText();
+  const char* first = &*node.value.begin();
+  return CJoinedText(first, first + length);
+}
 
 // One level of the walk, left again however its node's compile ends. A
 // comment, and a node that groups an operand or a statement with its
@@ -45,19 +53,22 @@ class CWalkLevel {
 
 }  // namespace
 
-std::string StatementContext(const std::string& result) {
-  return result.empty() ? std::string() : " in >" + result + "< ";
+std::string StatementContext(const CJoinedText& result) {
+  if (result.empty()) return std::string();
+  std::string context = " in >";
+  result.AppendTo(context);
+  return context + "< ";
 }
 
 int TreeWalkDepth() { return gWalkDepth; }
 
-std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context) {
+CJoinedText CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context) {
   const CWalkLevel level(node);
-  std::string result = NodeText(node);
+  CJoinedText result = NodeJoinedText(node);
   const int rule = NodeRule(node);
   if (rule == kRuleNone) {
     // Only a blank line that no rule claimed may reach the walker untagged.
-    if (context.parentKind != kKindUnassigned || !IsBlankText(result)) InternalError(127);
+    if (context.parentKind != kKindUnassigned || !IsBlankText(NodeText(node))) InternalError(127);
     return result;
   }
   if (rule == kRuleEmptyLine) return result;
@@ -81,7 +92,7 @@ std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& obje
   return result;
 }
 
-std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, int parentKind,
+CJoinedText CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, int parentKind,
                             int parentIndex, bool asInput, bool notifyParent, bool notifyChild, int targetIndex,
                             bool recordOwner, int gateIndex) {
   SWalkContext context;

@@ -20,10 +20,10 @@ struct SWalkContext {
 };
 
 // Compiles `node` by its rule id and returns its result text (the node's own
-// text unless the rule composes another). Every message exception leaving a
+// text unless the rule composes another, joined from its operands' texts). Every message exception leaving a
 // level gets " in >" + result text + "< " appended when that text is not
 // empty; NMeldungen::CSyntaxError 51 passes unchanged.
-std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context);
+CJoinedText CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context);
 
 // A syntax error of a statement inside an if branch that is to read as the
 // same statement reads at top level: it carries its own statement's context
@@ -35,12 +35,12 @@ struct CBranchStatementError : NMeldungen::CSyntaxError {
 
 // " in >" + result + "< ", the context a level adds to a message; nothing
 // for an empty result.
-std::string StatementContext(const std::string& result);
+std::string StatementContext(const CJoinedText& result);
 
 // The number of CompileTreeNode levels open now: how deep the walk stands,
 // macro calls compiled inside it included.
 int TreeWalkDepth();
 
-std::string CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, int parentKind,
+CJoinedText CompileTreeNode(const ParseTreeNode& node, ProgramObjectVector& objects, int parentKind,
                             int parentIndex, bool asInput, bool notifyParent, bool notifyChild, int targetIndex,
                             bool recordOwner, int gateIndex);

@@ -22,6 +22,11 @@ STypeInfo TypeOf(const SProgramObject& object) { return {object.bitLength, objec
 constexpr int kPresetSceneKind = 149;
 
 std::string Quoted(const std::string& text) { return ": >" + text + "<"; }
+std::string Quoted(const CJoinedText& text) {
+  std::string quoted = ": >";
+  text.AppendTo(quoted);
+  return quoted + "<";
+}
 
 // Adds the checked object's context to an error raised while its own types
 // were checked; `position` is the argument the check had reached.
@@ -110,7 +115,7 @@ bool CTypeWalk::Enter(SProgramObject& o) {
         const SProgramObject& first = *o.inputs[0];
         o.MergeDataType(first.bitLength, first.dataType);
       } catch (NMeldungen::CSyntaxError& e) {
-        e.text += o.text;
+        o.text.AppendTo(e.text);
         throw;
       } catch (NMeldungen::CRuntimeError& e) {
         AddContext(e, o, 0);
@@ -135,7 +140,7 @@ void CTypeWalk::Leave(SProgramObject& o) {
   try {
     CheckOwnTypes(o, position);
   } catch (NMeldungen::CSyntaxError& e) {
-    e.text += o.text;
+    o.text.AppendTo(e.text);
     throw;
   } catch (NMeldungen::CRuntimeError& e) {
     AddContext(e, o, position);
@@ -162,13 +167,13 @@ void CTypeWalk::CheckOwnTypes(SProgramObject& o, int& position) {
     SProgramObject& input = *o.inputs[k];
     if (input.dataType != 0)
       throw NMeldungen::CRuntimeError(
-          gCatalog.TranslateSyntax("Unerlaubter Argumenttyp in ") + ": " + input.name + " -> ", 40);
+          gCatalog.TranslateSyntax("Unerlaubter Argumenttyp in ") + ": " + input.SpelledName() + " -> ", 40);
     input.MergeDataType(expected.bitLength, expected.dataType);
     types[k + 1] = expected;
     if (gSettings.verbose != 0) {
       std::cout << gCatalog.TranslateDriver("Warnung: Es wird eine implizite Konvertierung vorgenommen")
-                << "\n  =>  " << input.name << " -> \"" << TypeSuffixText(input.bitLength, input.dataType)
-                << "\" in >" << o.name << "<\n";
+                << "\n  =>  " << input.SpelledName() << " -> \""
+                << TypeSuffixText(input.bitLength, input.dataType) << "\" in >" << o.SpelledName() << "<\n";
     }
   }
 

@@ -27,7 +27,7 @@ void ExpectZeroConstant(const SProgramObject& zero) {
 }
 
 template <typename Message>
-void ThrowFehler(const ParseTreeNode&, ProgramObjectVector&, const SWalkContext&, std::string&) {
+void ThrowFehler(const ParseTreeNode&, ProgramObjectVector&, const SWalkContext&, CJoinedText&) {
   throw Message("Fehler", 13);
 }
 
@@ -149,7 +149,7 @@ TEST_F(ProgramSectionTest, CompilePositionOfEachLine) {
   static std::vector<std::string> seen;
   seen.clear();
   ScopedRuleHandler spy(kRuleComment, [](const ParseTreeNode&, ProgramObjectVector&, const SWalkContext&,
-                                         std::string&) {
+                                         CJoinedText&) {
     seen.push_back(std::to_string(gCompileLine) + (gCompileLineIsExpanded ? "e " : " ") + gCompileFile + " " +
                    std::to_string(gCompileStatementIndex));
   });

@@ -33,7 +33,7 @@ class StatementCompiler {
     EXPECT_TRUE(parsed.full) << line;
     if (objects.empty()) CompileParseTree(ParseStatementLine(""), objects);
     if (!parsed.full || parsed.trees.empty()) return "";
-    return CompileTreeNode(parsed.trees[0], objects, SWalkContext{});
+    return CompileTreeNode(parsed.trees[0], objects, SWalkContext{}).str();
   }
   void CompileAll(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) Compile(line);
@@ -67,7 +67,7 @@ inline bool Contains(const std::vector<SProgramObject*>& list, const SProgramObj
 // Stands in for the call rule: an object of the function's kind, placed
 // like any operand, over its arguments.
 inline void FakeCallRule(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                         std::string& result) {
+                         CJoinedText& result) {
   std::string name = NodeText(node);
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   objects.push_back(new SProgramObject);

@@ -87,16 +87,18 @@ TEST_F(SymbolTables, RegisteringTexts) {
   EXPECT_EQ(constant.value, "200u08");
   EXPECT_TRUE(gVariableTable.empty());
   RegisterObjectText(&constant, "200");
-  EXPECT_EQ(gVariableTable.at("200u08200"), &constant);
   RegisterObjectText(&constant, "200");
   EXPECT_EQ(constant.text, "200|200");
-  EXPECT_EQ(gVariableTable.size(), 1u);
+  // Only an input() object is entered in the table: nothing looks up any
+  // other object by its text.
+  EXPECT_TRUE(gVariableTable.empty());
 
   SProgramObject input;
   input.kind = kKindInput;
   input.name = "input";
   RegisterObjectText(&input, "input(\"x\")");
   EXPECT_EQ(gVariableTable.at("input(\"x\")"), &input);
+  EXPECT_EQ(gVariableTable.size(), 1u);
 
   SProgramObject address;
   address.kind = kKindGroupAddress;
@@ -111,7 +113,7 @@ TEST_F(SymbolTables, SecondTextOfAVariableOrAPredefinedObject) {
   a.kind = kKindVariable;
   a.name = "a";
   RegisterObjectText(&a, "a=1");
-  EXPECT_EQ(gVariableTable.at("aa=1"), &a);
+  EXPECT_EQ(gVariableTable.count("aa=1"), 0u);
   try {
     RegisterObjectText(&a, "a=2");
     ADD_FAILURE() << "nothing thrown";
@@ -152,11 +154,18 @@ TEST_F(SymbolTables, LookupDefinedObjectFindsOrAppends) {
   a->name = "a";
   objects.push_back(new SProgramObject);
   objects.push_back(a);
+  SProgramObject* input = new SProgramObject;
+  input->kind = kKindInput;
+  input->name = "input";
+  objects.push_back(input);
   RegisterObjectText(a, "a=1");
-  EXPECT_EQ(LookupDefinedObject("aa=1", objects), 1);
+  RegisterObjectText(input, "input(\"x\")");
   EXPECT_EQ(LookupDefinedObject("input(\"x\")", objects), 2);
-  EXPECT_EQ(LookupDefinedObject("input(\"x\")", objects), 3);
-  EXPECT_EQ(objects[3]->kind, kKindUnassigned);
+  // A variable's text is no key: the lookup appends an empty object.
+  EXPECT_EQ(LookupDefinedObject("aa=1", objects), 3);
+  EXPECT_EQ(LookupDefinedObject("input(\"y\")", objects), 4);
+  EXPECT_EQ(LookupDefinedObject("input(\"y\")", objects), 5);
+  EXPECT_EQ(objects[5]->kind, kKindUnassigned);
 }
 
 TEST_F(SymbolTables, SystemNames) {

@@ -17,14 +17,14 @@ SWalkContext TopLevel() { return SWalkContext{}; }
 
 // A handler that composes "<text>:" and compiles its children at that moment.
 void ComposeThenCompileChildren(const ParseTreeNode& node, ProgramObjectVector& objects,
-                                const SWalkContext& context, std::string& result) {
+                                const SWalkContext& context, CJoinedText& result) {
   result += ":";
   for (const ParseTreeNode& child : node.children) CompileTreeNode(child, objects, context);
 }
 
 int gThrowCode = 0;
 template <typename Message>
-void Throw(const ParseTreeNode&, ProgramObjectVector&, const SWalkContext&, std::string&) {
+void Throw(const ParseTreeNode&, ProgramObjectVector&, const SWalkContext&, CJoinedText&) {
   throw Message("boom", gThrowCode);
 }
 
@@ -85,7 +85,7 @@ TEST(TreeWalker, LineRulesPassTheContextToEveryChildAndKeepTheirOwnText) {
   static std::vector<SWalkContext> seen;
   seen.clear();
   ScopedRuleHandler spy(kRuleIdentifier, [](const ParseTreeNode&, ProgramObjectVector&, const SWalkContext& c,
-                                            std::string& result) {
+                                            CJoinedText& result) {
     seen.push_back(c);
     result = "changed";
   });
@@ -133,7 +133,7 @@ TEST(TreeWalker, MessagesCollectOneSuffixPerLevelWithText) {
 TEST(TreeWalker, TenParameterFormCarriesEveryValue) {
   static SWalkContext seen;
   ScopedRuleHandler spy(kRuleIdentifier, [](const ParseTreeNode&, ProgramObjectVector&, const SWalkContext& c,
-                                            std::string&) { seen = c; });
+                                            CJoinedText&) { seen = c; });
   ProgramObjectVector objects;
   EXPECT_EQ(CompileTreeNode(MakeNode(kRuleIdentifier, "a"), objects, 25, 4, true, false, true, 9, true, 5), "a");
   EXPECT_EQ(seen.parentKind, 25);

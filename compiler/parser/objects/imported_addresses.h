@@ -1,6 +1,6 @@
 // The symbol table of named objects (imported group addresses under their
 // quoted names, and every symbol the statement compiler defines) and the
-// table of registered expression texts.
+// table of the input() objects by their text.
 #pragma once
 
 #include <string>
@@ -19,5 +19,6 @@ SymbolTable& VariableTable();
 }  // namespace symbol_table_detail
 
 inline constexpr CStaticTable<SymbolTable, &symbol_table_detail::ImportedAddresses> gImportedAddresses{};
-// Registration key of a compiled expression -> the object compiled for it.
+// "input(" address ")" -> the input() object that reads the address as a
+// value (RegisterObjectText).
 inline constexpr CStaticTable<SymbolTable, &symbol_table_detail::VariableTable> gVariableTable{};

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "parser/objects/joined_text.h"
+
 // Kind of a program object. A call of a built-in function gets the function
 // id of its name (gFunctionIdByName); the kinds below are the ones the
 // statement compiler assigns by itself.
@@ -103,7 +105,10 @@ struct SProgramObject {
   int dataType = 0;             // EDataType code, 0 = none yet
   std::string value;            // literal or initial value ("DEF:")
   std::string name;             // "NAM:" and the Kelbench tables
-  std::string text;             // registered expression texts, joined by "|"
+  // A name kept joined instead, with `name` empty: a message-out object's,
+  // its call's text. Spelt out only where it is written (SpelledName).
+  CJoinedText joinedName;
+  CJoinedText text;             // registered expression texts, joined by "|"
   std::vector<SProgramObject*> inputs;
   SProgramObject* source = nullptr;  // object the fold merges this one into
   // If objects (kinds 25, 47) recorded by placement; a dependent that is also
@@ -131,6 +136,9 @@ struct SProgramObject {
   std::uint64_t numberStamp = 0;
 
   bool IsKind(int k) const { return kind == k; }
+
+  // The name as written: `name`, or the joined name spelt out.
+  std::string SpelledName() const { return joinedName.empty() ? name : joinedName.str(); }
 
   // True when this object or any object reachable through `inputs` has kind k.
   // Ends on cyclic input lists.

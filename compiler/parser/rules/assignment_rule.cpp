@@ -91,7 +91,7 @@ bool AssignsPredefinedConstant(const std::string& target) {
 }
 
 void CompileDefinition(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                       std::string& result) {
+                       CJoinedText& result) {
   CheckChildren(node);
   const std::string target = NodeText(Target(node));
   CompileTreeNode(Target(node), objects,
@@ -111,9 +111,10 @@ void CompileDefinition(const ParseTreeNode& node, ProgramObjectVector& objects, 
                 << std::endl;
     }
   }
-  const std::string value =
+  const CJoinedText value =
       CompileTreeNode(Value(node), objects, ValueContext(kKindVariable, index, true, true, -1, context.gateIndex));
-  result = target + "=" + value;
+  result = target + "=";
+  result += value;
   // The user may assign no predefined constant, also none that is compiled
   // after the program (the version constant), which has no object yet.
   if (AssignsPredefinedConstant(target)) RefusePredefinedRedefinition();
@@ -122,7 +123,7 @@ void CompileDefinition(const ParseTreeNode& node, ProgramObjectVector& objects, 
 }
 
 void CompileSet(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                std::string& result) {
+                CJoinedText& result) {
   CheckChildren(node);
   objects.push_back(new SProgramObject);
   const int index = static_cast<int>(objects.size() - 1);
@@ -131,7 +132,8 @@ void CompileSet(const ParseTreeNode& node, ProgramObjectVector& objects, const S
   set->name = NodeText(node);
   set->kind = kKindSet;
   const SWalkContext operand = ValueContext(kKindSet, index, true, false, -1, context.gateIndex);
-  result = CompileTreeNode(Target(node), objects, operand) + "=";
+  result = CompileTreeNode(Target(node), objects, operand);
+  result += "=";
   const std::size_t sizeBefore = objects.size();
   result += CompileTreeNode(Value(node), objects, operand);
   // A predefined constant is refused in a branch as at top level, and the
@@ -153,19 +155,22 @@ void CompileSet(const ParseTreeNode& node, ProgramObjectVector& objects, const S
 
 // The value of an ETS import statement; the target is not looked at.
 void CompileImportValue(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                        std::string& result) {
+                        CJoinedText& result) {
   const ParseTreeNode* value = nullptr;
   for (const ParseTreeNode& child : node.children) {
     if (NodeRule(child) != kRuleComment) value = &child;
   }
   if (value == nullptr || node.children.size() < 2) InternalError(127);
-  result = "=" + CompileTreeNode(*value, objects, ValueContext(kKindVariable, 0, false, false, -1, context.gateIndex));
+  const CJoinedText text =
+      CompileTreeNode(*value, objects, ValueContext(kKindVariable, 0, false, false, -1, context.gateIndex));
+  result = "=";
+  result += text;
 }
 
 }  // namespace
 
 void CompileAssignment(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                       std::string& result) {
+                       CJoinedText& result) {
   if (context.parentKind == kKindIf || context.parentKind == kKindElse) {
     CompileSet(node, objects, context, result);
   } else if (gCompilePhase == kPhaseImport) {

@@ -14,7 +14,7 @@ constexpr int kEndifMissingCode = 51;
 }  // namespace
 
 void CompileBlockRule(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                      std::string& result) {
+                      CJoinedText& result) {
   result = "{";
   if (node.children.empty()) {
     throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("\"endif\" fehlt."), kEndifMissingCode);
@@ -25,7 +25,9 @@ void CompileBlockRule(const ParseTreeNode& node, ProgramObjectVector& objects, c
   if (FindChildToken(node, ";", index, text, rule)) {
     // The list node itself carries the ";".
     const ParseTreeNode& list = node.children.at(static_cast<std::size_t>(index + 1));
-    result = "{" + CompileTreeNode(list, objects, context) + "}";
+    result = "{";
+    result += CompileTreeNode(list, objects, context);
+    result += "}";
     return;
   }
   index = 0;
@@ -33,8 +35,10 @@ void CompileBlockRule(const ParseTreeNode& node, ProgramObjectVector& objects, c
   const ParseTreeNode& inner = node.children.at(static_cast<std::size_t>(index));
   if (rule == kRuleStatement && text.empty()) {
     // A statement grouped with its comments: the members one by one.
-    result += CompileGroupedStatement(inner, objects, context) + "}";
+    result += CompileGroupedStatement(inner, objects, context);
+    result += "}";
   } else {
-    result += CompileTreeNode(inner, objects, context) + "}";
+    result += CompileTreeNode(inner, objects, context);
+    result += "}";
   }
 }

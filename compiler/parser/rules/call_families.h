@@ -13,7 +13,7 @@ bool IsClockCalendarFunction(const std::string& name);
 // Checks the ranges of the arguments, compiles them in the order of the
 // function and appends "(" and their texts, without the closing ")".
 void CompileClockCalendarArguments(const ParseTreeNode& node, ProgramObjectVector& objects, int callIndex,
-                                   const std::string& name, int kind, int gateIndex, std::string& text);
+                                   const std::string& name, int kind, int gateIndex, CJoinedText& text);
 
 // Timed functions: after, delay, cycle, afterc, delayc.
 bool IsTimedFunction(int kind);
@@ -21,23 +21,23 @@ bool IsTimedFunction(int kind);
 // constants to the call's inputs and appends "(" and the arguments' texts,
 // without the closing ")".
 void CompileTimedArguments(const ParseTreeNode& node, ProgramObjectVector& objects, int callIndex, int kind,
-                           const SWalkContext& context, std::string& text);
+                           const SWalkContext& context, CJoinedText& text);
 
 // A call whose name is no built-in function (or is "input", or spells an if
 // keyword): the call of a macro function. Sets `text` to the call's result
 // text. A name spelt like "if" is an unknown function, whatever macros exist.
 void CompileMacroCall(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                      std::string& text);
+                      CJoinedText& text);
 
 // Bus, event and interface functions.
 // initga: marks group addresses for reading at start; makes no call object.
 void CompileInitgaCall(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                       std::string& text);
+                       CJoinedText& text);
 // readrs232, sendrs232: the serial interface must be free.
 void CheckSerialInterface();
 // The message-out object of a bus function, after its arguments; `text` is
 // the call's text without its closing ")".
-void AppendMessageOutObject(ProgramObjectVector& objects, SProgramObject* call, const std::string& text);
+void AppendMessageOutObject(ProgramObjectVector& objects, SProgramObject* call, const CJoinedText& text);
 // True while nothing has been built into `object`: the state of the
 // reserved value object of write as it was made.
 bool IsUntouchedObject(const SProgramObject& object);

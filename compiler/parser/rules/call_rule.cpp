@@ -71,7 +71,7 @@ int PositionOf(const ProgramObjectVector& objects, const SProgramObject* object,
 // positions are read again for every argument.
 void CompileGenericArguments(const ParseTreeNode& node, ProgramObjectVector& objects, SProgramObject* call,
                              int callIndex, SProgramObject* reserved, int kind, const SWalkContext& context,
-                             std::string& text) {
+                             CJoinedText& text) {
   text += "(";
   const bool action = gActionFunctionSet.count(kind) != 0;
   const auto web = gWebArgumentPositions.find(kind);
@@ -99,7 +99,7 @@ void CompileGenericArguments(const ParseTreeNode& node, ProgramObjectVector& obj
       // the call object itself and is never handed on.
       child.recordOwner = context.recordOwner;
     }
-    const std::string argumentText = CompileTreeNode(argument, objects, child);
+    const CJoinedText argumentText = CompileTreeNode(argument, objects, child);
     if (i > 0) text += ",";
     text += argumentText;
     ParseDeclaredDataType(kind, argument, static_cast<int>(i));
@@ -125,9 +125,9 @@ void CompileGenericArguments(const ParseTreeNode& node, ProgramObjectVector& obj
 }  // namespace
 
 void CompileCall(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                 std::string& result) {
-  result = LowerCase(result);
-  const std::string name = result;
+                 CJoinedText& result) {
+  const std::string name = LowerCase(result.str());
+  result = name;
   const auto function = gFunctionIdByName.find(name);
   if (gInputFunctionIdByName.count(name) != 0 || function == gFunctionIdByName.end() || IsStatementKeyword(name)) {
     CompileMacroCall(node, objects, context, result);

@@ -51,12 +51,12 @@ const SClockFunction* FindClockFunction(const std::string& name) {
 bool IsClockCalendarFunction(const std::string& name) { return FindClockFunction(name) != nullptr; }
 
 void CompileClockCalendarArguments(const ParseTreeNode& node, ProgramObjectVector& objects, int callIndex,
-                                   const std::string& name, int kind, int gateIndex, std::string& text) {
+                                   const std::string& name, int kind, int gateIndex, CJoinedText& text) {
   const SClockFunction* function = FindClockFunction(name);
   text += "(";
   // The call rule has checked the argument count against the same table
   // of the language, so every position below exists.
-  std::vector<std::string> texts(node.children.size());
+  std::vector<CJoinedText> texts(node.children.size());
   for (const SClockArgument& argument : function->order) {
     const ParseTreeNode& child = node.children.at(static_cast<std::size_t>(argument.position));
     CheckValueRangeInteger(NodeText(OperandOf(child)), SValueLimits{argument.min, argument.max});

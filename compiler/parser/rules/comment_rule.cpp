@@ -1,3 +1,3 @@
 #include "parser/rules/rule_handlers.h"
 
-void CompileCommentRule(const ParseTreeNode&, ProgramObjectVector&, const SWalkContext&, std::string&) {}
+void CompileCommentRule(const ParseTreeNode&, ProgramObjectVector&, const SWalkContext&, CJoinedText&) {}

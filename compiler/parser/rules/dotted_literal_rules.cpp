@@ -32,7 +32,8 @@ uint32_t CheckedGroup(const std::string& group, const SValueLimits& limits) {
 }  // namespace
 
 void CompileDottedQuadLiteral(const ParseTreeNode&, ProgramObjectVector& objects, const SWalkContext& context,
-                              std::string& result) {
+                              CJoinedText& written) {
+  const std::string result = written.str();
   const SValueLimits& byteLimits = LiteralSuffixLimits("u08");
   uint32_t value = 0;
   for (const std::string& group : SplitAtDots(result)) value = (value << 8) | CheckedGroup(group, byteLimits);
@@ -41,7 +42,8 @@ void CompileDottedQuadLiteral(const ParseTreeNode&, ProgramObjectVector& objects
 }
 
 void CompilePhysicalAddressLiteral(const ParseTreeNode&, ProgramObjectVector& objects, const SWalkContext& context,
-                                   std::string& result) {
+                                   CJoinedText& written) {
+  const std::string result = written.str();
   // Area and line have four bits each, the device eight.
   static const SValueLimits kFourBits{"0", "15"};
   const SValueLimits& byteLimits = LiteralSuffixLimits("u08");

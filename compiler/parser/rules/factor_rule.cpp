@@ -6,7 +6,7 @@
 #include "parser/rules/rule_handlers.h"
 
 void CompileFactor(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                   std::string& result) {
+                   CJoinedText& result) {
   if (node.children.empty()) return;
   // A comment may stand before the operand as well as after it.
   for (const ParseTreeNode& child : node.children) {

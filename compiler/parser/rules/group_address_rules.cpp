@@ -101,7 +101,8 @@ void FollowAddress(ProgramObjectVector& objects, SProgramObject* address, const 
 // object at `inputIndex`; returns the node's text.
 std::string CompileAsInputOf(const ParseTreeNode& node, ProgramObjectVector& objects, int inputIndex,
                              const SWalkContext& context) {
-  return CompileTreeNode(node, objects, kKindInput, inputIndex, true, false, false, -1, false, context.gateIndex);
+  return CompileTreeNode(node, objects, kKindInput, inputIndex, true, false, false, -1, false, context.gateIndex)
+      .str();
 }
 
 void CompileTypedReference(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
@@ -169,7 +170,8 @@ void CompileTypedReference(const ParseTreeNode& node, ProgramObjectVector& objec
 }  // namespace
 
 void CompileQuotedAddress(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                          std::string& result) {
+                          CJoinedText& written) {
+  const std::string result = written.str();
   const std::string name = result;
 
   if (context.parentKind == kKindScene) {
@@ -211,11 +213,13 @@ void CompileQuotedAddress(const ParseTreeNode& node, ProgramObjectVector& object
 }
 
 void CompileTypedGroupAddress(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                              std::string& result) {
+                              CJoinedText& written) {
+  const std::string result = written.str();
   CompileTypedReference(node, objects, context, result, false);
 }
 
 void CompileTypedQuotedName(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                            std::string& result) {
+                            CJoinedText& written) {
+  const std::string result = written.str();
   CompileTypedReference(node, objects, context, result, true);
 }

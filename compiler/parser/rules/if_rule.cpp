@@ -49,7 +49,7 @@ int FindCondition(const ParseTreeNode& node) {
 // Compiles the condition as the input of the if object at `ifIndex`. At top
 // level the condition stands alone; inside a branch it keeps the outer
 // target and gate and records the if object in its branch list.
-std::string CompileCondition(const ParseTreeNode& node, int conditionIndex, ProgramObjectVector& objects,
+CJoinedText CompileCondition(const ParseTreeNode& node, int conditionIndex, ProgramObjectVector& objects,
                              int ifKind, int ifIndex, const SWalkContext& context) {
   SWalkContext condition;
   condition.parentKind = ifKind;
@@ -80,7 +80,7 @@ SWalkContext BranchContext(int ifKind, int ifIndex, int targetIndex) {
 }  // namespace
 
 void CompileIfStatement(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                        std::string& result) {
+                        CJoinedText& result) {
   if (NodeText(node).empty()) {
     // A statement grouped with the comments around it.
     result = CompileGroupedStatement(node, objects, context);
@@ -91,7 +91,9 @@ void CompileIfStatement(const ParseTreeNode& node, ProgramObjectVector& objects,
   result = "if_then";
 
   const int conditionIndex = FindCondition(node);
-  result += " " + CompileCondition(node, conditionIndex, objects, kKindIf, thenIndex, context);
+  const CJoinedText thenCondition = CompileCondition(node, conditionIndex, objects, kKindIf, thenIndex, context);
+  result += " ";
+  result += thenCondition;
 
   // A failed search for "else" leaves the index where it was, so "endif" is
   // searched from the same place.
@@ -105,21 +107,25 @@ void CompileIfStatement(const ParseTreeNode& node, ProgramObjectVector& objects,
       ApplicationError(kIfStructureCode, gCatalog.TranslateTypes("Keine Anweisung im then-Zweig vorhanden"));
     }
   }
-  const std::string thenText = CompileTreeNode(node.children.at(static_cast<std::size_t>(thenBranch)), objects,
+  const CJoinedText thenText = CompileTreeNode(node.children.at(static_cast<std::size_t>(thenBranch)), objects,
                                                BranchContext(kKindIf, thenIndex, context.targetIndex));
-  result += " then " + thenText + " endif ";
+  result += " then ";
+  result += thenText;
+  result += " endif ";
   RegisterObjectText(thenObject, result);
   Place(objects, thenIndex, context);
   CheckBranchStatements(*thenObject);
   CollectBranchFunctions(thenObject);
   if (!hasElse) return;
 
-  const std::string thenResult = result;
+  const CJoinedText thenResult = result;
   result = "if_else";
   const int elseIndex = AppendIfObject(objects, kKindElse, "if_else");
   SProgramObject* elseObject = objects.back();
   const int secondCondition = FindCondition(node);
-  result += " " + CompileCondition(node, secondCondition, objects, kKindElse, elseIndex, context);
+  const CJoinedText elseCondition = CompileCondition(node, secondCondition, objects, kKindElse, elseIndex, context);
+  result += " ";
+  result += elseCondition;
   CheckElseCondition(*elseObject);
 
   int elseBranch = secondCondition + 2;
@@ -128,9 +134,11 @@ void CompileIfStatement(const ParseTreeNode& node, ProgramObjectVector& objects,
   if (!FindChildKeyword(node, "endif", elseBranch, text, rule)) {
     ApplicationError(kIfStructureCode, gCatalog.TranslateTypes("Keine Anweisung im else-Zweig vorhanden"));
   }
-  const std::string elseText = CompileTreeNode(node.children.at(static_cast<std::size_t>(elseBranch)), objects,
+  const CJoinedText elseText = CompileTreeNode(node.children.at(static_cast<std::size_t>(elseBranch)), objects,
                                                BranchContext(kKindElse, elseIndex, -1));
-  result += " then " + elseText + " endif ";
+  result += " then ";
+  result += elseText;
+  result += " endif ";
   RegisterObjectText(elseObject, result);
   Place(objects, elseIndex, context);
   CheckBranchStatements(*elseObject);
@@ -138,6 +146,6 @@ void CompileIfStatement(const ParseTreeNode& node, ProgramObjectVector& objects,
   result = thenResult;
 }
 
-void CompileIfWithoutEndif(const ParseTreeNode&, ProgramObjectVector&, const SWalkContext&, std::string&) {
+void CompileIfWithoutEndif(const ParseTreeNode&, ProgramObjectVector&, const SWalkContext&, CJoinedText&) {
   throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("\"endif\" fehlt."), kEndifMissingCode);
 }

@@ -45,10 +45,8 @@ void MarkAddress(ProgramObjectVector& objects, const ParseTreeNode& node, const 
   if (hit == objects.end()) Refuse("Adresse nicht bekannt", text);
 }
 
-}  // namespace
-
-void CompileInitgaCall(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                       std::string& text) {
+void CompileInitga(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                   std::string& text) {
   if (context.parentKind != kKindUnassigned) {
     Refuse("Funktion hat keine Abh\xE4ngigkeit und R\xFC" "ckgabewert", text);
   }
@@ -94,4 +92,20 @@ void CompileInitgaCall(const ParseTreeNode& node, ProgramObjectVector& objects, 
     default:
       Refuse("Unerlaubter Argumenttyp in ");
   }
+}
+
+}  // namespace
+
+// The text holds the call's name and the addresses' own texts: short, and
+// composed as plain text. It is handed back also when the call is refused.
+void CompileInitgaCall(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
+                       CJoinedText& text) {
+  std::string plain = text.str();
+  try {
+    CompileInitga(node, objects, context, plain);
+  } catch (...) {
+    text = plain;
+    throw;
+  }
+  text = plain;
 }

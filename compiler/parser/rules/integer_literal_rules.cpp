@@ -51,14 +51,16 @@ std::string PercentShare(const std::string& number) {
 }  // namespace
 
 void CompileIntegerLiteral(const ParseTreeNode&, ProgramObjectVector& objects, const SWalkContext& context,
-                           std::string& result) {
+                           CJoinedText& written) {
+  const std::string result = written.str();
   SLiteralConstant literal{"u08", result, result};
   CheckLiteralRangeInteger(result, ByteLimits());
   PlaceLiteralConstant(literal, objects, context);
 }
 
 void CompileShortHexLiteral(const ParseTreeNode&, ProgramObjectVector& objects, const SWalkContext& context,
-                            std::string& result) {
+                            CJoinedText& written) {
+  const std::string result = written.str();
   uint64_t value = 0;
   ReadHex(LowerCaseText(result), value);  // one or two digits: always fits
   const std::string decimal = std::to_string(static_cast<uint32_t>(value));
@@ -68,7 +70,8 @@ void CompileShortHexLiteral(const ParseTreeNode&, ProgramObjectVector& objects, 
 }
 
 void CompilePercentLiteral(const ParseTreeNode&, ProgramObjectVector& objects, const SWalkContext& context,
-                           std::string& result) {
+                           CJoinedText& written) {
+  const std::string result = written.str();
   std::string number = result;
   if (!number.empty() && number.back() == '%') number.pop_back();
   const std::string decimal = PercentShare(number);
@@ -78,7 +81,8 @@ void CompilePercentLiteral(const ParseTreeNode&, ProgramObjectVector& objects, c
 }
 
 void CompileTypedIntegerLiteral(const ParseTreeNode&, ProgramObjectVector& objects, const SWalkContext& context,
-                                std::string& result) {
+                                CJoinedText& written) {
+  const std::string result = written.str();
   const std::string number = TypedLiteralNumber(result);
   SLiteralConstant literal{TypedLiteralSuffix(result), result, number};
   const SValueLimits& limits = LiteralSuffixLimits(literal.suffix);
@@ -91,7 +95,8 @@ void CompileTypedIntegerLiteral(const ParseTreeNode&, ProgramObjectVector& objec
 }
 
 void CompileTypedHexLiteral(const ParseTreeNode&, ProgramObjectVector& objects, const SWalkContext& context,
-                            std::string& result) {
+                            CJoinedText& written) {
+  const std::string result = written.str();
   const std::string hex = TypedLiteralNumber(result);
   uint64_t value = 0;
   const bool fits = ReadHex(LowerCaseText(hex), value);

@@ -1,7 +1,7 @@
 #include "parser/rules/rule_handlers.h"
 
 void CompileLineRule(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                     std::string& result) {
+                     CJoinedText& result) {
   if (IsCommentGroup(node)) {
     // A statement with comments around it gives the text it gives without
     // them (a macro function's value line hands it to the call).

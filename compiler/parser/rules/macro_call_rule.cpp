@@ -30,7 +30,7 @@ SProgramObject* EmptyTarget(const ProgramObjectVector& objects, int targetIndex)
 }  // namespace
 
 void CompileMacroCall(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                      std::string& text) {
+                      CJoinedText& text) {
   std::vector<std::string> lines;
   int valueIndex = -1;
   const SLineOrigin position{gCompileLine, gCompileFile};

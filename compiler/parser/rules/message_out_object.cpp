@@ -5,10 +5,12 @@
 #include "parser/objects/object_placement.h"
 #include "parser/rules/call_families.h"
 
-void AppendMessageOutObject(ProgramObjectVector& objects, SProgramObject* call, const std::string& text) {
+void AppendMessageOutObject(ProgramObjectVector& objects, SProgramObject* call, const CJoinedText& text) {
   SProgramObject* messageOut = new SProgramObject;
   objects.push_back(messageOut);
-  messageOut->name = text + ")--MsgOut";
+  // Its name is the call's text: kept joined, as the call keeps it, so that
+  // writes nested in writes do not each copy the text below them.
+  messageOut->joinedName = text + ")--MsgOut";
   messageOut->kind = kKindMessageOut;
   CheckRecursion(call, messageOut);
   messageOut->inputs.push_back(call);

@@ -71,18 +71,21 @@ bool UnderscoreNameAllowed() {
 }  // namespace
 
 void CompileIdentifier(const ParseTreeNode&, ProgramObjectVector& objects, const SWalkContext& context,
-                       std::string& result) {
+                       CJoinedText& written) {
+  const std::string result = written.str();
   CompileVariableName(objects, context, result);
 }
 
 void CompileUnderscoreName(const ParseTreeNode&, ProgramObjectVector& objects, const SWalkContext& context,
-                           std::string& result) {
+                           CJoinedText& written) {
+  const std::string result = written.str();
   if (!UnderscoreNameAllowed()) ThrowInvalidName(kUnderscoreNameCode);
   CompileVariableName(objects, context, result);
 }
 
 void CompileDollarName(const ParseTreeNode&, ProgramObjectVector& objects, const SWalkContext& context,
-                       std::string& result) {
+                       CJoinedText& written) {
+  const std::string result = written.str();
   if (gCompilePhase != kPhaseImport) ThrowInvalidName(kDollarNameCode);
   DefineSymbolObject(result, objects, kKindVariable, 0, 0, true);
   const int index = FindImportedAddressObject(result, objects);

@@ -3,6 +3,7 @@
 // before right.
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "core/error_exits.h"
 #include "parser/objects/object_placement.h"
@@ -52,7 +53,7 @@ std::string LowerCase(std::string text) {
 }  // namespace
 
 void CompileBinaryOperator(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                           std::string& result) {
+                           CJoinedText& result) {
   const int rule = NodeRule(node);
   const std::string token = NodeText(node);
   const int kind = rule == kRuleExpression || rule == kRuleAnd ? kKindUnassigned : OperatorKind(rule, token);
@@ -88,10 +89,13 @@ void CompileBinaryOperator(const ParseTreeNode& node, ProgramObjectVector& objec
   operand.targetIndex = -1;
   operand.recordOwner = false;
   operand.gateIndex = context.gateIndex;
-  const std::string left = CompileTreeNode(node.children[0], objects, operand);
-  const std::string right = CompileTreeNode(node.children[1], objects, operand);
+  CJoinedText left = CompileTreeNode(node.children[0], objects, operand);
+  const CJoinedText right = CompileTreeNode(node.children[1], objects, operand);
 
   // or, xor and || all read " or "; the others keep the token as written.
-  result = left + (rule == kRuleExpression ? " or " : token) + right;
+  // The token is the node's text, which `result` holds until now.
+  left += rule == kRuleExpression ? CJoinedText(" or ") : result;
+  left += right;
+  result = std::move(left);
   RegisterObjectText(object, result);
 }

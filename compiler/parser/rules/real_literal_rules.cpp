@@ -6,7 +6,8 @@
 #include "parser/rules/rule_handlers.h"
 
 void CompileTypedRealLiteral(const ParseTreeNode&, ProgramObjectVector& objects, const SWalkContext& context,
-                             std::string& result) {
+                             CJoinedText& written) {
+  const std::string result = written.str();
   const std::string number = TypedLiteralNumber(result);
   SLiteralConstant literal{TypedLiteralSuffix(result), result, number};
   CheckLiteralRangeReal(number, LiteralSuffixLimits(literal.suffix));
@@ -14,7 +15,8 @@ void CompileTypedRealLiteral(const ParseTreeNode&, ProgramObjectVector& objects,
 }
 
 void CompileRealLiteral(const ParseTreeNode&, ProgramObjectVector& objects, const SWalkContext& context,
-                        std::string& result) {
+                        CJoinedText& written) {
+  const std::string result = written.str();
   SLiteralConstant literal{"f16", result, result};
   CheckLiteralRangeReal(result, LiteralSuffixLimits(literal.suffix));
   PlaceLiteralConstant(literal, objects, context);

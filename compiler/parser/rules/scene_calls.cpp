@@ -53,5 +53,5 @@ void RegisterScene(const ParseTreeNode& node, ProgramObjectVector& objects, int 
 void RenamePresetScene(const ParseTreeNode&, ProgramObjectVector& objects, int callIndex) {
   SProgramObject* call = CallObject(objects, callIndex);
   if (call->inputs.empty()) return;  // the argument count keeps this from happening
-  call->name = "presetscene - " + call->inputs.front()->text;
+  call->name = "presetscene - " + call->inputs.front()->text.str();
 }

@@ -4,11 +4,11 @@
 
 #include "parser/rules/rule_handlers.h"
 
-std::string CompileGroupedStatement(const ParseTreeNode& node, ProgramObjectVector& objects,
+CJoinedText CompileGroupedStatement(const ParseTreeNode& node, ProgramObjectVector& objects,
                                     const SWalkContext& context) {
-  std::string result;
+  CJoinedText result;
   for (const ParseTreeNode& member : node.children) {
-    const std::string text = CompileTreeNode(member, objects, context);
+    const CJoinedText text = CompileTreeNode(member, objects, context);
     if (text.empty()) continue;
     if (!result.empty()) result += ";";
     result += text;
@@ -17,8 +17,8 @@ std::string CompileGroupedStatement(const ParseTreeNode& node, ProgramObjectVect
 }
 
 void CompileStatementListRule(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                              std::string& result) {
-  result.clear();
+                              CJoinedText& result) {
+  result = CJoinedText();
   const std::size_t count = node.children.size();
   for (std::size_t i = 0; i < count; ++i) {
     const ParseTreeNode& child = node.children[i];

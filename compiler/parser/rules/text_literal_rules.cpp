@@ -25,12 +25,14 @@ void CompileText(const std::string& suffix, const std::string& name, const std::
 }  // namespace
 
 void CompileShortTextLiteral(const ParseTreeNode&, ProgramObjectVector& objects, const SWalkContext& context,
-                             std::string& result) {
+                             CJoinedText& written) {
+  const std::string result = written.str();
   // "$On$c14" and "$On$" are two constants of two types.
   CompileText("c14", result + "c14", result, objects, context);
 }
 
 void CompileTextLiteral(const ParseTreeNode&, ProgramObjectVector& objects, const SWalkContext& context,
-                        std::string& result) {
+                        CJoinedText& written) {
+  const std::string result = written.str();
   CompileText("c1400", result, result, objects, context);
 }

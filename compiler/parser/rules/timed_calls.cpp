@@ -45,7 +45,7 @@ bool IsTimedFunction(int kind) {
 }
 
 void CompileTimedArguments(const ParseTreeNode& node, ProgramObjectVector& objects, int callIndex, int kind,
-                           const SWalkContext& context, std::string& text) {
+                           const SWalkContext& context, CJoinedText& text) {
   const ParseTreeNode& first = node.children.at(0);
   const ParseTreeNode& second = node.children.at(1);
   if (kind == kAfterC || kind == kDelayC) {

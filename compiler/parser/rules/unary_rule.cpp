@@ -8,7 +8,7 @@
 #include "parser/symbol_tables.h"
 
 void CompileUnaryOperator(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,
-                          std::string& result) {
+                          CJoinedText& result) {
   const std::string token = NodeText(node);
   int kind = kKindUnassigned;
   if (token == "!") {
@@ -34,6 +34,7 @@ void CompileUnaryOperator(const ParseTreeNode& node, ProgramObjectVector& object
   operand.targetIndex = -1;
   operand.recordOwner = false;
   operand.gateIndex = context.gateIndex;
-  result = token + CompileTreeNode(node.children[0], objects, operand);
+  // `result` holds the token until now.
+  result += CompileTreeNode(node.children[0], objects, operand);
   RegisterObjectText(object, result);
 }

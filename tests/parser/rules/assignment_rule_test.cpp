@@ -18,7 +18,7 @@ class Assignments : public statement_test::StatementTest {
   std::string CompileIn(const std::string& line, const SWalkContext& context) {
     ParseResult parsed = ParseStatementLine(line);
     EXPECT_TRUE(parsed.full);
-    return CompileTreeNode(parsed.trees.front(), objects, context);
+    return CompileTreeNode(parsed.trees.front(), objects, context).str();
   }
 };
 
@@ -29,7 +29,7 @@ TEST_F(Assignments, DefinitionMakesARegisteredVariable) {
   EXPECT_EQ(objects[0]->name, "0");
   EXPECT_EQ(a->kind, kKindVariable);
   EXPECT_EQ(a->text, "a=1");
-  EXPECT_EQ(gVariableTable.at("aa=1"), a);
+  EXPECT_EQ(gVariableTable.count("aa=1"), 0u);
   ASSERT_EQ(a->inputs.size(), 1u);
   EXPECT_EQ(a->inputs[0], Symbol("1"));
   EXPECT_EQ(Symbol("1")->dependents, std::vector<SProgramObject*>{a});
@@ -173,7 +173,7 @@ TEST_F(Assignments, InsideABranchASetObjectIsMade) {
   EXPECT_EQ(set->inputs, (std::vector<SProgramObject*>{Symbol("b"), Symbol("9")}));
   EXPECT_EQ(set->gate, ifObject);
   EXPECT_EQ(ifObject->dependents, std::vector<SProgramObject*>{set});
-  EXPECT_EQ(gVariableTable.at("=b=9--Set"), set);
+  EXPECT_EQ(set->text, "b=9--Set");
   EXPECT_EQ(FindImportedAddressObject("9", objects), ifIndex + 1);
   // Any number of sets of one variable; no object appended: no exchange.
   const std::size_t before = objects.size();

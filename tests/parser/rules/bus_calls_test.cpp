@@ -62,7 +62,7 @@ TEST(WriteCall, ReservedObjectLeavesAndMessageOutFollows) {
 
   SProgramObject* out = c.objects.back();
   EXPECT_EQ(out->kind, kKindMessageOut);
-  EXPECT_EQ(out->name, "write('1/2/3'u08,1)--MsgOut");
+  EXPECT_EQ(out->SpelledName(), "write('1/2/3'u08,1)--MsgOut");
   EXPECT_EQ(out->inputs, std::vector<SProgramObject*>{call});
   EXPECT_EQ(call->dependents, std::vector<SProgramObject*>{out});
   EXPECT_TRUE(out->text.empty());
@@ -80,7 +80,7 @@ TEST(WriteCall, ValueBuiltIntoTheReservedObject) {
   SProgramObject* sum = call->inputs[1];
   EXPECT_EQ(sum->kind, kKindPlus);
   EXPECT_EQ(c.IndexOf(sum) + 1, c.IndexOf(call));
-  EXPECT_EQ(c.objects.back()->name, "write('1/2/3'u08,b+1)--MsgOut");
+  EXPECT_EQ(c.objects.back()->SpelledName(), "write('1/2/3'u08,b+1)--MsgOut");
 }
 
 TEST(WriteCall, WriteNestedInTheValueOfWrite) {
@@ -101,7 +101,7 @@ TEST(WriteCall, WriteNestedInTheValueOfWrite) {
   ASSERT_EQ(outs.size(), 2u);
   EXPECT_EQ(outs[0]->inputs, std::vector<SProgramObject*>{inner});
   EXPECT_EQ(outs[1]->inputs, std::vector<SProgramObject*>{outer});
-  EXPECT_EQ(outs[1]->name, "write('1/2/3'u08,write('1/2/4'u08,1))--MsgOut");
+  EXPECT_EQ(outs[1]->SpelledName(), "write('1/2/3'u08,write('1/2/4'u08,1))--MsgOut");
 }
 
 TEST(BusCalls, EveryBusFunctionGetsItsMessageOutObject) {
@@ -114,7 +114,8 @@ TEST(BusCalls, EveryBusFunctionGetsItsMessageOutObject) {
     ASSERT_EQ(outs.size(), 1u) << line;
     ASSERT_EQ(outs[0]->inputs.size(), 1u) << line;
     const SProgramObject* call = outs[0]->inputs[0];
-    EXPECT_EQ(outs[0]->name, call->text.substr(0, call->text.size() - 1) + ")--MsgOut") << line;
+    EXPECT_EQ(outs[0]->SpelledName(), call->text.Prefix(call->text.size() - 1) + ")--MsgOut") << line;
+    EXPECT_TRUE(outs[0]->name.empty()) << line;
   }
   StatementCompiler c;
   c.Compile("x = sin(y)");

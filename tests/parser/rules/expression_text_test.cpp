@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "parser/walker_test_support.h"
+
 namespace {
 
 // The canonical text of the value of "x = <source>".
@@ -50,6 +52,35 @@ const SCase kCases[] = {
 
 TEST(FormatExpressionText, CanonicalTexts) {
   for (const SCase& c : kCases) EXPECT_EQ(ValueText(c.source), c.text) << c.source;
+}
+
+// A bare operator follows its first operand that gives any text; operands
+// before it that give none change nothing.
+TEST(FormatExpressionText, BareOperatorFollowsTheFirstOperandWithText) {
+  using walker_test::MakeNode;
+  const ParseTreeNode tree = MakeNode(kRuleSum, "+", {MakeNode(kRuleFactor, ""), MakeNode(kRuleIdentifier, "a"),
+                                                      MakeNode(kRuleComment, "/*c*/"), MakeNode(kRuleIdentifier, "b")});
+  EXPECT_EQ(FormatExpressionText(tree), "a+b");
+  EXPECT_EQ(FormatExpressionText(MakeNode(kRuleSum, "-", {MakeNode(kRuleFactor, "")})), "-");
+  const ParseTreeNode call =
+      MakeNode(kRuleCall, "f", {MakeNode(kRuleFactor, ""), MakeNode(kRuleSum, "*", {MakeNode(kRuleIdentifier, "a")})});
+  EXPECT_EQ(FormatExpressionText(call), "f(,a*)");
+}
+
+// Deep trees are written with an explicit stack: 200 nested calls around a
+// sum of 1,000 operands.
+TEST(FormatExpressionText, DeepNestingIsWrittenInOrder) {
+  std::string source;
+  std::string text;
+  for (int i = 0; i < 200; ++i) source += "abs(";
+  text = source;
+  for (int i = 0; i < 1000; ++i) {
+    source += i == 0 ? "a" : " + a";
+    text += i == 0 ? "a" : "+a";
+  }
+  source += std::string(200, ')');
+  text += std::string(200, ')');
+  EXPECT_EQ(ValueText(source), text);
 }
 
 }  // namespace

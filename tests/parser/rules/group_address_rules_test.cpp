@@ -68,7 +68,7 @@ class GroupAddressRulesTest : public testing::Test {
     context.parentIndex = parent;
     context.asInput = true;
     context.notifyParent = kind != kWrite && kind != kScene;
-    return CompileTreeNode(MakeNode(rule, text), objects, context);
+    return CompileTreeNode(MakeNode(rule, text), objects, context).str();
   }
 
   template <typename Message>

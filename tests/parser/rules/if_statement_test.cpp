@@ -102,7 +102,7 @@ TEST(IfStatement, KeywordsInAnyLetterCase) {
     StatementCompiler compiler;
     compiler.CompileAll({"a = 1", "b = 0"});
     texts.push_back(compiler.Compile(line));
-    texts.push_back(compiler.OfKind(kKindElse).at(0)->text);
+    texts.push_back(compiler.OfKind(kKindElse).at(0)->text.str());
     sizes.push_back(compiler.objects.size());
   }
   EXPECT_EQ(texts[0], texts[2]);

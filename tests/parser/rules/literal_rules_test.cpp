@@ -88,9 +88,9 @@ TEST_F(LiteralRules, RegisteredTextsCollectOnTheConstant) {
   SProgramObject* one = ValueOf("1b01");
   ValueOf("1b01");
   EXPECT_EQ(one->text, "1|1");
-  EXPECT_EQ(gVariableTable.count("1b011"), 1u);
   SProgramObject* hex = ValueOf("0xA");
-  EXPECT_EQ(gVariableTable.at("100xA"), hex);
+  EXPECT_EQ(hex->text, "0xA");
+  EXPECT_TRUE(gVariableTable.empty());
 }
 
 struct SErrorCase {

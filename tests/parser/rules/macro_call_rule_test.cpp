@@ -125,7 +125,7 @@ TEST_F(MacroCallTest, ResultTextNamesTheMacroAndTheValueLine) {
   const ParseResult parsed = ParseStatementLine("twice(a)");
   ASSERT_TRUE(parsed.full);
   const CCompiledStatementScope statement("twice(a)", &parsed.trees.front());
-  const std::string text = CompileTreeNode(parsed.trees.front(), objects, SWalkContext{});
+  const std::string text = CompileTreeNode(parsed.trees.front(), objects, SWalkContext{}).str();
   EXPECT_EQ(text.rfind("Mak:twice==>", 0), 0u) << text;
   EXPECT_NE(text.find("a"), std::string::npos) << text;
 }

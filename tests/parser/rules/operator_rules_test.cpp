@@ -163,7 +163,7 @@ TEST(OperatorRules, FactorGivesItsOperandTheParentKindItReceived) {
   static int* seen;
   seen = &seenKind;
   walker_test::ScopedRuleHandler probe(kRuleIdentifier, [](const ParseTreeNode&, ProgramObjectVector&,
-                                                           const SWalkContext& c, std::string&) {
+                                                           const SWalkContext& c, CJoinedText&) {
     *seen = c.parentKind;
   });
   ProgramObjectVector objects;
