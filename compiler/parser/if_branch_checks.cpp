@@ -1,12 +1,13 @@
 #include "parser/if_branch_checks.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
 #include "core/catalog.h"
 #include "core/messages.h"
 #include "language/language_tables.h"
+#include "parser/objects/kinds_below.h"
 #include "parser/objects/object_placement.h"
 
 namespace {
@@ -30,29 +31,21 @@ bool HasInputOfKind(const SProgramObject& object, int kind) {
   return false;
 }
 
-bool IsCollectedKind(int kind) {
-  return std::find(std::begin(kCollectedKinds), std::end(kCollectedKinds), kind) != std::end(kCollectedKinds);
+// The bits of the collected kinds in SProgramObject::kindsBelow.
+std::uint32_t CollectedKindBits() {
+  std::uint32_t bits = 0;
+  for (int kind : kCollectedKinds) bits |= TrackedKindBit(kind);
+  return bits;
 }
 
 // True when a statement of `branch` (the first `count` dependents) or an
-// object below its inputs, other than `branch` itself, has a collected kind.
-// One walk over everything below, each object once; most branches hold none.
-bool HoldsCollectedKind(SProgramObject* branch, std::size_t count) {
-  std::vector<SProgramObject*> pending;
-  const std::uint64_t mark = NewWalkMark();
+// object below its inputs has a collected kind (`branch` itself has none).
+bool HoldsCollectedKind(const SProgramObject* branch, std::size_t count) {
+  static const std::uint32_t collected = CollectedKindBits();
   for (std::size_t i = 0; i < count; ++i) {
-    SProgramObject* statement = branch->dependents[i];
+    const SProgramObject* statement = branch->dependents[i];
     if (statement == nullptr) continue;
-    if (IsCollectedKind(statement->kind) && statement != branch) return true;
-    pending.insert(pending.end(), statement->inputs.begin(), statement->inputs.end());
-  }
-  while (!pending.empty()) {
-    SProgramObject* object = pending.back();
-    pending.pop_back();
-    if (object == nullptr || object->walkMark == mark) continue;
-    object->walkMark = mark;
-    if (object != branch && IsCollectedKind(object->kind)) return true;
-    pending.insert(pending.end(), object->inputs.begin(), object->inputs.end());
+    if (((TrackedKindBit(statement->kind) | statement->kindsBelow) & collected) != 0) return true;
   }
   return false;
 }
@@ -70,7 +63,7 @@ void CheckBranchStatements(const SProgramObject& branch) {
       throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Keine delay-Funktion im then/else Zweig "),
                                      kDelayInBranchCode);
     }
-    if (statement->DependsOnKind(kKindEval)) {
+    if (ReachesKind(*statement, kKindEval)) {
       throw NMeldungen::CSyntaxError(gCatalog.TranslateSyntax("Keine eval-Funktion im then/else Zweig "),
                                      kEvalInBranchCode);
     }
@@ -96,17 +89,9 @@ void CollectBranchFunctions(SProgramObject* branch) {
 }
 
 void CheckElseCondition(const SProgramObject& elseObject) {
-  // One walk finds which of the refused kinds the condition hangs on.
-  bool below[std::size(kElseRefusedKinds)] = {};
-  WalkBelow(&elseObject, [&below](const SProgramObject* object) {
-    for (std::size_t i = 0; i < std::size(kElseRefusedKinds); ++i) {
-      if (object->kind == kElseRefusedKinds[i]) below[i] = true;
-    }
-    return false;
-  });
   for (std::size_t i = 0; i < std::size(kElseRefusedKinds); ++i) {
     const int kind = kElseRefusedKinds[i];
-    if (below[i]) {
+    if (ReachesKind(elseObject, kind)) {
       throw NMeldungen::CSyntaxError(
           gCatalog.TranslateSyntax("Else-Zweig darf nicht abh\xE4" "ngig von folgender Funktion sein:") + "\"" +
               FunctionNameByKind(kind) + "\"",

@@ -1,6 +1,7 @@
 #include "parser/objects/object_placement.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -8,6 +9,8 @@
 #include "core/error_exits.h"
 #include "core/messages.h"
 #include "language/language_tables.h"
+#include "parser/objects/dependency_levels.h"
+#include "parser/objects/kinds_below.h"
 
 namespace {
 
@@ -46,32 +49,6 @@ void ForgetDependentSet(const SProgramObject* object) {
   if (it != DependentSets().end()) DependentSets().erase(it);
 }
 
-// An object no dependency edge leads to cannot be reached from anywhere,
-// which settles most checks at once (SProgramObject::incomingEdges).
-bool HasIncomingEdge(const SProgramObject* object) { return object->incomingEdges != 0; }
-
-void DropIncomingEdge(SProgramObject* object) {
-  if (object->incomingEdges != 0) --object->incomingEdges;
-}
-
-// Whether `target` is reachable from `from` through the dependents lists
-// (`from` itself included). Each object is visited once.
-bool Reaches(const SProgramObject* from, const SProgramObject* target) {
-  if (from == target) return true;
-  if (from->dependents.empty()) return false;
-  std::vector<const SProgramObject*> stack{from};
-  std::unordered_set<const SProgramObject*> seen{from};
-  while (!stack.empty()) {
-    const SProgramObject* o = stack.back();
-    stack.pop_back();
-    for (const SProgramObject* d : o->dependents) {
-      if (d == target) return true;
-      if (d != nullptr && seen.insert(d).second) stack.push_back(d);
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 bool KindTakesGate(int kind) {
@@ -80,26 +57,22 @@ bool KindTakesGate(int kind) {
 }
 
 void CheckRecursion(SProgramObject* object, SProgramObject* dependent) {
-  if (!HasDependent(object, dependent)) {
-    object->dependents.push_back(dependent);
-    ++dependent->incomingEdges;
-  }
-  // The dependency graph has no cycle before this edge, so the edge closes
-  // one exactly when the object can be reached from its new dependent.
-  const bool cycle = dependent == object || (HasIncomingEdge(object) && Reaches(dependent, object));
-  if (cycle) {
-    DropIncomingEdge(object->dependents.back());
-    object->dependents.pop_back();
+  const bool known = HasDependent(object, dependent);
+  if (EdgeClosesCycle(object, dependent, known)) {
+    // A loop already in the list (written there by other code) goes, as
+    // the last entry would.
+    if (known) object->dependents.pop_back();
     ForgetDependentSet(object);
     throw NMeldungen::CWarnung(gCatalog.TranslateTypes("Rekursion"), kRecursionCode);
   }
+  if (!known) object->dependents.push_back(dependent);
 }
 
 void PlaceObject(ProgramObjectVector& objects, int childIndex, int parentIndex, bool asInput, bool notifyParent,
                  bool notifyChild, int /*targetIndex*/, bool recordOwner, int gateIndex) {
   SProgramObject* child = objects.at(static_cast<std::size_t>(childIndex));
   SProgramObject* parent = objects.at(static_cast<std::size_t>(parentIndex));
-  if (asInput) parent->inputs.push_back(child);
+  if (asInput) AppendInput(parent, child);
   if (gateIndex != -1 && KindTakesGate(child->kind)) {
     SProgramObject* gate = objects.at(static_cast<std::size_t>(gateIndex));
     if (child->gate != nullptr) InternalError(138);
@@ -118,7 +91,7 @@ void CollectObjectsOfKind(SProgramObject* object, int kind, std::vector<SProgram
   // Depth first over the inputs, once per path. An input edge may close a
   // cycle (its dependency was refused): an object already on the current
   // path is not entered again. A subtree found to hold nothing to collect
-  // is not walked again.
+  // is not walked again, nor one whose tracked kinds lack `kind`.
   struct SFrame {
     SProgramObject* object;
     std::size_t next;
@@ -128,8 +101,10 @@ void CollectObjectsOfKind(SProgramObject* object, int kind, std::vector<SProgram
   std::vector<SFrame> stack;
   std::unordered_set<const SProgramObject*> onPath;
   std::unordered_set<const SProgramObject*> nothingBelow;
+  const std::uint32_t bit = TrackedKindBit(kind);
   auto enter = [&](SProgramObject* o) {
     if (o == nullptr || nothingBelow.count(o) != 0) return;
+    if (bit != 0 && ((TrackedKindBit(o->kind) | o->kindsBelow) & bit) == 0) return;
     if (onPath.count(o) != 0) {
       if (!stack.empty()) stack.back().cut = true;
       return;

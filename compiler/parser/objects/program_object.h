@@ -125,9 +125,17 @@ struct SProgramObject {
   // Where ObjectPosition last saw this object in the object list; only a
   // hint, checked against the list before it is believed.
   mutable std::size_t listPosition = static_cast<std::size_t>(-1);
-  // Dependency edges placement has made to this object (not counting those
-  // other code writes into dependents lists directly).
-  std::size_t incomingEdges = 0;
+  // The cycle check's state (dependency_levels.h): a level that never falls
+  // along a dependency edge, the objects of the same level that have this
+  // one as a dependent, and the last search that met this object.
+  std::uint32_t dependencyLevel = 1;
+  std::vector<SProgramObject*> levelSources;
+  std::uint64_t levelSearchMark = 0;
+  // The objects that have this one among their inputs, once per entry, and
+  // the tracked kinds found anywhere below this object through its inputs
+  // (kinds_below.h).
+  std::vector<SProgramObject*> inputOf;
+  std::uint32_t kindsBelow = 0;
   // The walk (NewWalkMark) that last visited this object.
   mutable std::uint64_t walkMark = 0;
   // The number that gObjectNumberMap holds for this object, valid while

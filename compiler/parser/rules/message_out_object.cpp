@@ -2,6 +2,7 @@
 // carries the telegram the call sends onto the bus.
 #include <string>
 
+#include "parser/objects/kinds_below.h"
 #include "parser/objects/object_placement.h"
 #include "parser/rules/call_families.h"
 
@@ -13,5 +14,5 @@ void AppendMessageOutObject(ProgramObjectVector& objects, SProgramObject* call, 
   messageOut->joinedName = text + ")--MsgOut";
   messageOut->kind = kKindMessageOut;
   CheckRecursion(call, messageOut);
-  messageOut->inputs.push_back(call);
+  AppendInput(messageOut, call);
 }

@@ -6,6 +6,7 @@
 #include "core/catalog.h"
 #include "core/messages.h"
 #include "language/language_tables.h"
+#include "parser/objects/kinds_below.h"
 #include "parser/objects/scene_tables.h"
 #include "parser/rules/call_families.h"
 #include "parser/rules/expression_text.h"
@@ -32,7 +33,7 @@ void AddSceneArgumentConstants(ProgramObjectVector& objects, int callIndex, cons
   const std::string name = std::to_string(gDummyVarCounter) + "dummySzeneVar";
   ++gDummyVarCounter;
   DefineSymbolObject(name, objects, kKindConstant, kTypeB, kBits1, true, -1);
-  CallObject(objects, callIndex)->inputs.push_back(objects.back());
+  AppendInput(CallObject(objects, callIndex), objects.back());
 }
 
 void RegisterScene(const ParseTreeNode& node, ProgramObjectVector& objects, int callIndex) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "language/language_tables.h"
+#include "parser/objects/kinds_below.h"
 #include "parser/objects/value_range_checks.h"
 #include "parser/rules/call_families.h"
 #include "parser/symbol_tables.h"
@@ -27,7 +28,7 @@ void AppendGeneratedConstant(ProgramObjectVector& objects, int callIndex, int da
   const std::string name = std::to_string(gDummyVarCounter) + "dummyVar";
   ++gDummyVarCounter;
   DefineSymbolObject(name, objects, kKindConstant, dataType, bitLength, true, -1);
-  objects[static_cast<std::size_t>(callIndex)]->inputs.push_back(objects.back());
+  AppendInput(objects[static_cast<std::size_t>(callIndex)], objects.back());
 }
 
 SWalkContext ArgumentContext(int kind, int callIndex, int gateIndex) {

@@ -8,6 +8,7 @@
 
 #include "core/messages.h"
 #include "parser/if_branch_checks.h"
+#include "parser/objects/kinds_below.h"
 #include "parser/walker_test_support.h"
 
 using walker_test::InternalErrorFrame;
@@ -160,9 +161,10 @@ TEST(ObjectPlacement, BranchCollectsTheFunctionsItsStatementsReach) {
   SProgramObject* random = NewObject(objects, 85);
   SProgramObject* variable = NewObject(objects, kKindVariable);
   branch->dependents.push_back(statement);
-  statement->inputs = {sum};
-  sum->inputs = {variable, ping};
-  variable->inputs = {random};
+  AppendInput(statement, sum);
+  AppendInput(variable, random);
+  AppendInput(sum, variable);
+  AppendInput(sum, ping);
   CollectBranchFunctions(branch);
   EXPECT_EQ(branch->dependents, (ProgramObjectVector{statement, random, ping}));
 
@@ -171,8 +173,9 @@ TEST(ObjectPlacement, BranchCollectsTheFunctionsItsStatementsReach) {
   SProgramObject* constant = NewObject(objects, kKindConstant);
   SProgramObject* copy = NewObject(objects, kKindVariable);
   plain->dependents.push_back(other);
-  other->inputs = {copy, constant};
-  copy->inputs = {constant};
+  AppendInput(other, copy);
+  AppendInput(other, constant);
+  AppendInput(copy, constant);
   CollectBranchFunctions(plain);
   EXPECT_EQ(plain->dependents, (ProgramObjectVector{other}));
 }

@@ -1,0 +1,49 @@
+#include "parser/objects/kinds_below.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// change, event, eventread, eventresponse, eventwrite (refused in an else
+// condition); eval (refused in a branch); resolve, random, gaimage,
+// sendmail, connecttcp, closetcp, sendtcp, writeflash, readflash, ping
+// (gathered from a branch). One bit each, in this order.
+const int kTrackedKinds[] = {56, 60, 137, 138, 139, 125, 78, 85, 134, 82, 114, 115, 113, 126, 127, 142};
+static_assert(std::size(kTrackedKinds) <= 32, "one bit per tracked kind");
+
+std::uint32_t Reached(const SProgramObject& object) { return TrackedKindBit(object.kind) | object.kindsBelow; }
+
+}  // namespace
+
+std::uint32_t TrackedKindBit(int kind) {
+  const int* found = std::find(std::begin(kTrackedKinds), std::end(kTrackedKinds), kind);
+  if (found == std::end(kTrackedKinds)) return 0;
+  return std::uint32_t{1} << (found - std::begin(kTrackedKinds));
+}
+
+void AppendInput(SProgramObject* object, SProgramObject* input) {
+  object->inputs.push_back(input);
+  if (input == nullptr) return;
+  input->inputOf.push_back(object);
+  // Each object takes in each bit once: the walk up stops where nothing is
+  // new, and the whole run passes every bit over every edge at most once.
+  if ((Reached(*input) & ~object->kindsBelow) == 0) return;
+  std::vector<std::pair<SProgramObject*, std::uint32_t>> pending{{object, Reached(*input)}};
+  while (!pending.empty()) {
+    SProgramObject* above = pending.back().first;
+    const std::uint32_t bits = pending.back().second & ~above->kindsBelow;
+    pending.pop_back();
+    if (bits == 0) continue;
+    above->kindsBelow |= bits;
+    for (SProgramObject* next : above->inputOf) pending.emplace_back(next, bits);
+  }
+}
+
+bool ReachesKind(const SProgramObject& object, int kind) {
+  const std::uint32_t bit = TrackedKindBit(kind);
+  if (bit == 0) return object.DependsOnKind(kind);
+  return (Reached(object) & bit) != 0;
+}

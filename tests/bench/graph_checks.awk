@@ -1,0 +1,30 @@
+# Writes a program whose cost lies in the checks over the object graph.
+#   awk -v kind=K -v n=N -f graph_checks.awk > FILE
+# branchchain: n chained variables and n ifs that write the last one (each
+#   branch statement has the whole chain below it);
+# backchain: b0 = b1 and a, b1 = b2 and a, ... over n lines, each variable
+#   used before its definition (each definition's edge meets the chain);
+# sharedsums: n lines of 100 "+" over one shared variable, each line on the
+#   next one, used before its definition.
+BEGIN {
+  print "[Kelbox]"
+  if (kind == "branchchain") {
+    print "a0 = 1u16"
+    print "c = 1b01"
+    for (i = 1; i <= n; i++) printf "a%d = a%d + 1u16\n", i, i - 1
+    for (i = 1; i <= n; i++) printf "if c then write('1/2/3'u16, a%d) endif\n", n
+  } else if (kind == "backchain") {
+    print "a = 1b01"
+    for (i = 0; i < n; i++) printf "b%d = b%d and a\n", i, i + 1
+    printf "b%d = 0b01\n", n
+  } else if (kind == "sharedsums") {
+    print "s = 1u16"
+    for (i = 1; i <= n; i++) {
+      line = "x" i " = " (i < n ? "x" (i + 1) : "s")
+      for (j = 1; j <= 100; j++) line = line " + s"
+      print line
+    }
+  }
+  print "[Output]"
+  print "prog.txt"
+}
