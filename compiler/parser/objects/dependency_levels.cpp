@@ -24,27 +24,72 @@ std::vector<SProgramObject*>& Stack() {
   return stack;
 }
 
-// Searches back from `from` through the edges within its level, marking what
-// it meets with `mark`: finds `target`, finishes, or stops at the bound.
-ESearch SearchSources(SProgramObject* from, const SProgramObject* target, std::uint64_t mark) {
+// Searches back from `object` through the edges within its level, marking
+// what it meets with `mark`: finds `dependent`, finishes, or stops at the
+// bound. When both stand at one level it searches forward from `dependent`
+// too, one edge in turn on each side, marking with `mark + 1`: a path from
+// the dependent to the object stays within the level, so a forward search
+// that finishes without meeting the object or a node marked from it settles
+// that there is none. For a new assignment the forward side is short (the
+// target's few dependents) while the backward one may run to its bound.
+ESearch SearchWithinLevel(SProgramObject* object, SProgramObject* dependent, std::uint64_t mark) {
   const std::size_t bound = SearchBound();
-  std::size_t edges = 0;
-  std::vector<SProgramObject*>& stack = Stack();
-  stack.assign(1, from);
-  from->levelSearchMark = mark;
-  while (!stack.empty()) {
-    SProgramObject* object = stack.back();
-    stack.pop_back();
-    for (SProgramObject* source : object->levelSources) {
-      if (source == target) return ESearch::kFound;
-      if (++edges >= bound) return ESearch::kStopped;
+  const std::uint32_t level = object->dependencyLevel;
+  const std::uint64_t forwardMark = mark + 1;
+  struct SSide {
+    std::vector<SProgramObject*> stack;
+    SProgramObject* object = nullptr;
+    std::size_t next = 0;
+    std::size_t edges = 0;
+  };
+  static SSide back;
+  static SSide forward;
+  back.stack.assign(1, object);
+  back.object = nullptr;
+  back.edges = 0;
+  object->levelSearchMark = mark;
+  const bool twoWay = dependent->dependencyLevel == level;
+  forward.stack.clear();
+  forward.object = nullptr;
+  forward.edges = 0;
+  if (twoWay) {
+    forward.stack.push_back(dependent);
+    dependent->levelSearchMark = forwardMark;
+  }
+  for (;;) {
+    // One edge backward.
+    if (back.object == nullptr || back.next == back.object->levelSources.size()) {
+      if (back.stack.empty()) return ESearch::kFinished;
+      back.object = back.stack.back();
+      back.stack.pop_back();
+      back.next = 0;
+    } else {
+      SProgramObject* source = back.object->levelSources[back.next++];
+      if (source == dependent || source->levelSearchMark == forwardMark) return ESearch::kFound;
+      if (++back.edges >= bound) return ESearch::kStopped;
       if (source->levelSearchMark != mark) {
         source->levelSearchMark = mark;
-        stack.push_back(source);
+        back.stack.push_back(source);
+      }
+    }
+    if (!twoWay || forward.edges >= bound) continue;
+    // One edge forward, within the level.
+    if (forward.object == nullptr || forward.next == forward.object->dependents.size()) {
+      if (forward.stack.empty()) return ESearch::kFinished;
+      forward.object = forward.stack.back();
+      forward.stack.pop_back();
+      forward.next = 0;
+    } else {
+      SProgramObject* to = forward.object->dependents[forward.next++];
+      ++forward.edges;
+      if (to == nullptr || to->dependencyLevel != level) continue;
+      if (to == object || to->levelSearchMark == mark) return ESearch::kFound;
+      if (to->levelSearchMark != forwardMark) {
+        to->levelSearchMark = forwardMark;
+        forward.stack.push_back(to);
       }
     }
   }
-  return ESearch::kFinished;
 }
 
 // Raises `start` to `level` and everything after it that stands lower, so
@@ -97,9 +142,9 @@ bool EdgeClosesCycle(SProgramObject* object, SProgramObject* dependent, bool kno
     }
     return TakeIn(object, dependent);
   }
-  const std::uint64_t mark = ++gSearchMark;
+  const std::uint64_t mark = gSearchMark += 2;
   std::uint32_t level = object->dependencyLevel;
-  switch (SearchSources(object, dependent, mark)) {
+  switch (SearchWithinLevel(object, dependent, mark)) {
     case ESearch::kFound:
       return true;
     case ESearch::kFinished:
