@@ -19,10 +19,16 @@ namespace {
 
 using SPart = CJoinedText::SPart;
 
+// The first characters of a text, kept in every join: the shortened name
+// of an object's record reads them without walking down the join's heads,
+// which in a left-nested sum are as many as its operators.
+constexpr std::size_t kFrontLength = 32;
+
 struct SJoin {
   SPart part;
   SPart* head;
   SPart* tail;
+  char front[kFrontLength];
 };
 
 // Two leaves that together are this short become one leaf: the
@@ -46,8 +52,14 @@ SPart* NewLeaf(const char* first, std::size_t length) {
   return leaf;
 }
 
+// The first min(length, kFrontLength) characters of `part`.
+const char* Front(const SPart* part) { return part->joined ? AsJoin(part)->front : Characters(part); }
+
 SPart* NewJoin(SPart* head, SPart* tail) {
-  SJoin* join = new SJoin{SPart{head->length + tail->length, 1, true}, head, tail};
+  SJoin* join = new SJoin{SPart{head->length + tail->length, 1, true}, head, tail, {}};
+  const std::size_t fromHead = std::min(head->length, kFrontLength);
+  std::memcpy(join->front, Front(head), fromHead);
+  std::memcpy(join->front + fromHead, Front(tail), std::min(tail->length, kFrontLength - fromHead));
   ++head->refs;
   ++tail->refs;
   ++gPartCount;
@@ -179,6 +191,7 @@ std::string CJoinedText::str() const {
 std::string CJoinedText::Prefix(std::size_t count) const {
   std::string text;
   if (count > size()) count = size();
+  if (count <= kFrontLength) return count == 0 ? text : std::string(Front(part_), count);
   text.reserve(count);
   VisitLeaves(part_, [&](const char* characters, std::size_t length) {
     const std::size_t take = std::min(length, count - text.size());

@@ -36,6 +36,34 @@ TEST(JoinedText, ReadsAsTheTextsJoined) {
   EXPECT_EQ(appended, "x" + flat);
 }
 
+// Every prefix of texts of every shape reads as the start of the whole
+// text: sums nested to the left and to the right, short parts that merge
+// into one leaf, long parts, empty parts, and joins whose first characters
+// come from both sides.
+TEST(JoinedText, EveryPrefixIsTheStartOfTheText) {
+  std::vector<CJoinedText> texts;
+  CJoinedText left = "a";
+  CJoinedText right = "z";
+  for (int i = 0; i < 300; ++i) {
+    left = left + "+" + "a";
+    right = "z" + ("-" + right);
+  }
+  texts.push_back(left);
+  texts.push_back(right);
+  texts.push_back(CJoinedText(std::string(40, 'l')) + "|" + std::string(3, 's'));
+  texts.push_back(CJoinedText("ab") + CJoinedText(std::string(31, 'c')) + CJoinedText("") + std::string(50, 'd'));
+  texts.push_back(CJoinedText(std::string(20, 'e')) + CJoinedText(std::string(20, 'f')));
+  texts.push_back(CJoinedText(std::string(32, 'g')) + "h");
+  texts.push_back(CJoinedText("i") + (CJoinedText(std::string(25, 'j')) + (CJoinedText(std::string(25, 'k')) + "m")));
+  texts.push_back(CJoinedText());
+  for (const CJoinedText& text : texts) {
+    const std::string flat = text.str();
+    for (std::size_t count = 0; count <= flat.size() + 2 && count < 80; ++count) {
+      EXPECT_EQ(text.Prefix(count), flat.substr(0, count)) << flat.substr(0, 40) << " " << count;
+    }
+  }
+}
+
 TEST(JoinedText, PartsAreSharedAndNeverChange) {
   const CJoinedText word(std::string(40, 'w'));
   CJoinedText a = word;
