@@ -76,13 +76,16 @@ void CollectBranchFunctions(SProgramObject* branch) {
   if (!HoldsCollectedKind(branch, branch->dependents.size())) return;
   for (int kind : kCollectedKinds) {
     std::vector<SProgramObject*> found;
-    // The dependents grow below; only those present now are searched.
+    // The dependents grow below; only those present now are searched. Only
+    // the first entry of an object in the list counts (CheckRecursion keeps
+    // a dependent once), so one walk serves all the statements.
+    const std::uint64_t mark = NewWalkMark();
     const std::size_t count = branch->dependents.size();
     for (std::size_t i = 0; i < count; ++i) {
       SProgramObject* statement = branch->dependents[i];
       if (statement == nullptr) continue;
       if (statement->kind == kind && statement != branch) found.push_back(statement);
-      for (SProgramObject* input : statement->inputs) CollectObjectsOfKind(input, kind, found, branch);
+      for (SProgramObject* input : statement->inputs) CollectObjectsOfKindOnce(input, kind, found, branch, mark);
     }
     for (SProgramObject* object : found) CheckRecursion(branch, object);
   }

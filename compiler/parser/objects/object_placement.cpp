@@ -130,3 +130,22 @@ void CollectObjectsOfKind(SProgramObject* object, int kind, std::vector<SProgram
     }
   }
 }
+
+void CollectObjectsOfKindOnce(SProgramObject* object, int kind, std::vector<SProgramObject*>& list,
+                              SProgramObject* excluded, std::uint64_t mark) {
+  // Depth first, the object before its inputs. A later entry of an object
+  // in the walk once per path repeats only what its first entry met: the
+  // first had met everything reachable from it that was not on its path,
+  // and what was on the path had been met already.
+  const std::uint32_t bit = TrackedKindBit(kind);
+  std::vector<SProgramObject*> stack{object};
+  while (!stack.empty()) {
+    SProgramObject* o = stack.back();
+    stack.pop_back();
+    if (o == nullptr || o->walkMark == mark) continue;
+    o->walkMark = mark;
+    if (bit != 0 && ((TrackedKindBit(o->kind) | o->kindsBelow) & bit) == 0) continue;
+    if (o->kind == kind && o != excluded) list.push_back(o);
+    for (auto it = o->inputs.rbegin(); it != o->inputs.rend(); ++it) stack.push_back(*it);
+  }
+}

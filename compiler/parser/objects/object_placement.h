@@ -2,6 +2,7 @@
 // check that guards every dependency edge.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "parser/objects/program_object.h"
@@ -33,3 +34,13 @@ void CheckRecursion(SProgramObject* object, SProgramObject* dependent);
 // `excluded`, whose inputs are still visited.
 void CollectObjectsOfKind(SProgramObject* object, int kind, std::vector<SProgramObject*>& list,
                           SProgramObject* excluded);
+
+// The same objects as CollectObjectsOfKind in the order of their first
+// entry there, each once: what a caller that makes each listed object a
+// dependent gets from the list. Objects visited under `mark` (NewWalkMark)
+// are not entered again, so calls that share a mark continue one walk, and
+// a walk costs what it visits once, where the walk once per path grows with
+// the number of paths (two inputs that share their inputs, level after
+// level, double them at each level).
+void CollectObjectsOfKindOnce(SProgramObject* object, int kind, std::vector<SProgramObject*>& list,
+                              SProgramObject* excluded, std::uint64_t mark);

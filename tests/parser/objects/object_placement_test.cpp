@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
 
@@ -145,6 +147,62 @@ TEST(ObjectPlacement, CollectObjectsOfKind) {
   list.clear();
   CollectObjectsOfKind(top, kKindTimes, list, nullptr);
   EXPECT_EQ(list, (std::vector<SProgramObject*>{left, right}));
+}
+
+// Random input graphs, some with cycles among the inputs, walked from a
+// run of starting objects with one shared mark: the walk once per object
+// lists the objects of the walk once per path, in the order of their first
+// entries there, each once. Diamonds stacked 40 deep (2^40 paths) take one
+// step per object.
+TEST(ObjectPlacement, CollectOnceListsTheFirstEntriesOfTheWalkPerPath) {
+  const int kinds[] = {142, 78, 126, 23, 26};
+  std::mt19937 random(62);
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t n = 3 + random() % 25;
+    std::vector<SProgramObject> objects(n);
+    for (SProgramObject& object : objects) object.kind = kinds[random() % std::size(kinds)];
+    const bool acyclic = round % 2 == 0;
+    for (std::size_t k = 0, edges = n + random() % (2 * n); k < edges; ++k) {
+      std::size_t from = random() % n;
+      std::size_t to = random() % n;
+      if (acyclic && from <= to) {
+        if (from == to) continue;
+        std::swap(from, to);
+      }
+      AppendInput(&objects[from], random() % 15 == 0 ? nullptr : &objects[to]);
+    }
+    const int kind = kinds[random() % 3];
+    SProgramObject* excluded = &objects[random() % n];
+    std::vector<SProgramObject*> perPath;
+    std::vector<SProgramObject*> once;
+    const std::uint64_t mark = NewWalkMark();
+    for (int start = 0; start < 3; ++start) {
+      SProgramObject* object = &objects[random() % n];
+      CollectObjectsOfKind(object, kind, perPath, excluded);
+      CollectObjectsOfKindOnce(object, kind, once, excluded, mark);
+    }
+    std::vector<SProgramObject*> firstEntries;
+    for (SProgramObject* object : perPath) {
+      if (std::find(firstEntries.begin(), firstEntries.end(), object) == firstEntries.end()) {
+        firstEntries.push_back(object);
+      }
+    }
+    ASSERT_EQ(once, firstEntries) << "round " << round;
+  }
+  std::vector<SProgramObject> diamonds(2 * 40 + 2);
+  diamonds.back().kind = 142;
+  for (std::size_t level = 0; level < 40; ++level) {
+    SProgramObject* top = &diamonds[2 * level];
+    SProgramObject* side = &diamonds[2 * level + 1];
+    SProgramObject* below = &diamonds[2 * level + 2];
+    AppendInput(top, side);
+    AppendInput(top, below);
+    AppendInput(side, below);
+  }
+  AppendInput(&diamonds[2 * 40], &diamonds.back());
+  std::vector<SProgramObject*> list;
+  CollectObjectsOfKindOnce(&diamonds[0], 142, list, nullptr, NewWalkMark());
+  EXPECT_EQ(list, std::vector<SProgramObject*>{&diamonds.back()});
 }
 
 }  // namespace
