@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "parser/objects/link_lists.h"
+
 namespace {
 
 std::uint64_t gSearchMark = 0;
@@ -16,6 +18,18 @@ std::size_t SearchBound() {
   const auto root = static_cast<std::size_t>(std::sqrt(static_cast<double>(gEdgesTakenIn)));
   return root < 1 ? 1 : root;
 }
+
+// The lists of SProgramObject::levelSources.
+CLinkLists& Sources() {
+  static CLinkLists sources;
+  return sources;
+}
+
+void AddSource(SProgramObject* object, SProgramObject* source) {
+  object->levelSources = Sources().Add(object->levelSources, source);
+}
+
+void ClearSources(SProgramObject* object) { object->levelSources = Sources().Clear(object->levelSources); }
 
 enum class ESearch { kFinished, kFound, kStopped };
 
@@ -36,57 +50,57 @@ ESearch SearchWithinLevel(SProgramObject* object, SProgramObject* dependent, std
   const std::size_t bound = SearchBound();
   const std::uint32_t level = object->dependencyLevel;
   const std::uint64_t forwardMark = mark + 1;
-  struct SSide {
-    std::vector<SProgramObject*> stack;
-    SProgramObject* object = nullptr;
-    std::size_t next = 0;
-    std::size_t edges = 0;
-  };
-  static SSide back;
-  static SSide forward;
-  back.stack.assign(1, object);
-  back.object = nullptr;
-  back.edges = 0;
+  // The backward side: objects whose sources are still to read, and the
+  // position in the list being read.
+  static std::vector<SProgramObject*> backStack;
+  std::size_t backAt = CLinkLists::kEnd;
+  std::size_t backEdges = 0;
+  backStack.assign(1, object);
   object->levelSearchMark = mark;
+  // The forward side: objects whose dependents are still to read, and the
+  // one being read with the index of its next dependent.
+  static std::vector<SProgramObject*> forwardStack;
+  SProgramObject* forwardObject = nullptr;
+  std::size_t forwardNext = 0;
+  std::size_t forwardEdges = 0;
+  forwardStack.clear();
   const bool twoWay = dependent->dependencyLevel == level;
-  forward.stack.clear();
-  forward.object = nullptr;
-  forward.edges = 0;
   if (twoWay) {
-    forward.stack.push_back(dependent);
+    forwardStack.push_back(dependent);
     dependent->levelSearchMark = forwardMark;
   }
   for (;;) {
     // One edge backward.
-    if (back.object == nullptr || back.next == back.object->levelSources.size()) {
-      if (back.stack.empty()) return ESearch::kFinished;
-      back.object = back.stack.back();
-      back.stack.pop_back();
-      back.next = 0;
+    if (backAt == CLinkLists::kEnd) {
+      if (backStack.empty()) return ESearch::kFinished;
+      backAt = backStack.back()->levelSources;
+      backStack.pop_back();
     } else {
-      SProgramObject* source = back.object->levelSources[back.next++];
+      const CLinkLists::SLink& link = Sources().At(backAt);
+      SProgramObject* source = link.object;
+      backAt = link.next;
       if (source == dependent || source->levelSearchMark == forwardMark) return ESearch::kFound;
-      if (++back.edges >= bound) return ESearch::kStopped;
+      if (++backEdges >= bound) return ESearch::kStopped;
       if (source->levelSearchMark != mark) {
         source->levelSearchMark = mark;
-        back.stack.push_back(source);
+        backStack.push_back(source);
       }
     }
-    if (!twoWay || forward.edges >= bound) continue;
+    if (!twoWay || forwardEdges >= bound) continue;
     // One edge forward, within the level.
-    if (forward.object == nullptr || forward.next == forward.object->dependents.size()) {
-      if (forward.stack.empty()) return ESearch::kFinished;
-      forward.object = forward.stack.back();
-      forward.stack.pop_back();
-      forward.next = 0;
+    if (forwardObject == nullptr || forwardNext == forwardObject->dependents.size()) {
+      if (forwardStack.empty()) return ESearch::kFinished;
+      forwardObject = forwardStack.back();
+      forwardStack.pop_back();
+      forwardNext = 0;
     } else {
-      SProgramObject* to = forward.object->dependents[forward.next++];
-      ++forward.edges;
+      SProgramObject* to = forwardObject->dependents[forwardNext++];
+      ++forwardEdges;
       if (to == nullptr || to->dependencyLevel != level) continue;
       if (to == object || to->levelSearchMark == mark) return ESearch::kFound;
       if (to->levelSearchMark != forwardMark) {
         to->levelSearchMark = forwardMark;
-        forward.stack.push_back(to);
+        forwardStack.push_back(to);
       }
     }
   }
@@ -99,7 +113,7 @@ ESearch SearchWithinLevel(SProgramObject* object, SProgramObject* dependent, std
 bool RaiseAfter(SProgramObject* start, std::uint32_t level, const SProgramObject* object, std::uint64_t mark) {
   bool meets = false;
   start->dependencyLevel = level;
-  start->levelSources.clear();
+  ClearSources(start);
   std::vector<SProgramObject*>& stack = Stack();
   stack.assign(1, start);
   while (!stack.empty()) {
@@ -109,10 +123,11 @@ bool RaiseAfter(SProgramObject* start, std::uint32_t level, const SProgramObject
       if (to == nullptr) continue;
       if (to == object || to->levelSearchMark == mark) meets = true;
       if (to->dependencyLevel == from->dependencyLevel) {
-        to->levelSources.push_back(from);
+        AddSource(to, from);
       } else if (to->dependencyLevel < from->dependencyLevel) {
         to->dependencyLevel = from->dependencyLevel;
-        to->levelSources.assign(1, from);
+        ClearSources(to);
+        AddSource(to, from);
         stack.push_back(to);
       }
     }
@@ -121,7 +136,7 @@ bool RaiseAfter(SProgramObject* start, std::uint32_t level, const SProgramObject
 }
 
 bool TakeIn(SProgramObject* object, SProgramObject* dependent) {
-  if (object->dependencyLevel == dependent->dependencyLevel) dependent->levelSources.push_back(object);
+  if (object->dependencyLevel == dependent->dependencyLevel) AddSource(dependent, object);
   ++gEdgesTakenIn;
   return false;
 }
@@ -138,7 +153,7 @@ bool EdgeClosesCycle(SProgramObject* object, SProgramObject* dependent, bool kno
   if (dependent->dependents.empty()) {
     if (dependent->dependencyLevel < object->dependencyLevel) {
       dependent->dependencyLevel = object->dependencyLevel;
-      dependent->levelSources.clear();
+      ClearSources(dependent);
     }
     return TakeIn(object, dependent);
   }

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "parser/objects/link_lists.h"
+
 namespace {
 
 // change, event, eventread, eventresponse, eventwrite (refused in an else
@@ -13,6 +15,12 @@ namespace {
 // (gathered from a branch). One bit each, in this order.
 const int kTrackedKinds[] = {56, 60, 137, 138, 139, 125, 78, 85, 134, 82, 114, 115, 113, 126, 127, 142};
 static_assert(std::size(kTrackedKinds) <= 32, "one bit per tracked kind");
+
+// The lists of SProgramObject::inputOf.
+CLinkLists& InputOf() {
+  static CLinkLists lists;
+  return lists;
+}
 
 std::uint32_t Reached(const SProgramObject& object) { return TrackedKindBit(object.kind) | object.kindsBelow; }
 
@@ -27,7 +35,8 @@ std::uint32_t TrackedKindBit(int kind) {
 void AppendInput(SProgramObject* object, SProgramObject* input) {
   object->inputs.push_back(input);
   if (input == nullptr) return;
-  input->inputOf.push_back(object);
+  CLinkLists& lists = InputOf();
+  input->inputOf = lists.Add(input->inputOf, object);
   // Each object takes in each bit once: the walk up stops where nothing is
   // new, and the whole run passes every bit over every edge at most once.
   if ((Reached(*input) & ~object->kindsBelow) == 0) return;
@@ -38,7 +47,9 @@ void AppendInput(SProgramObject* object, SProgramObject* input) {
     pending.pop_back();
     if (bits == 0) continue;
     above->kindsBelow |= bits;
-    for (SProgramObject* next : above->inputOf) pending.emplace_back(next, bits);
+    for (std::size_t at = above->inputOf; at != CLinkLists::kEnd; at = lists.At(at).next) {
+      pending.emplace_back(lists.At(at).object, bits);
+    }
   }
 }
 

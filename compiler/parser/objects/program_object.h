@@ -126,15 +126,17 @@ struct SProgramObject {
   // hint, checked against the list before it is believed.
   mutable std::size_t listPosition = static_cast<std::size_t>(-1);
   // The cycle check's state (dependency_levels.h): a level that never falls
-  // along a dependency edge, the objects of the same level that have this
-  // one as a dependent, and the last search that met this object.
+  // along a dependency edge, the list (link_lists.h; -1: empty) of the
+  // objects of the same level that have this one as a dependent, and the
+  // last search that met this object.
   std::uint32_t dependencyLevel = 1;
-  std::vector<SProgramObject*> levelSources;
+  std::size_t levelSources = static_cast<std::size_t>(-1);
   std::uint64_t levelSearchMark = 0;
-  // The objects that have this one among their inputs, once per entry, and
+  // The list (link_lists.h; -1: empty) of the objects that have this one
+  // among their inputs, once per entry, and
   // the tracked kinds found anywhere below this object through its inputs
   // (kinds_below.h).
-  std::vector<SProgramObject*> inputOf;
+  std::size_t inputOf = static_cast<std::size_t>(-1);
   std::uint32_t kindsBelow = 0;
   // The walk (NewWalkMark) that last visited this object.
   mutable std::uint64_t walkMark = 0;

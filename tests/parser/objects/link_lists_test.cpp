@@ -1,0 +1,51 @@
+#include "parser/objects/link_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "parser/objects/program_object.h"
+
+namespace {
+
+std::vector<SProgramObject*> Read(const CLinkLists& lists, std::size_t head) {
+  std::vector<SProgramObject*> read;
+  for (std::size_t at = head; at != CLinkLists::kEnd; at = lists.At(at).next) read.push_back(lists.At(at).object);
+  return read;
+}
+
+}  // namespace
+
+// Lists grown and cleared in random turns read as the vectors they stand
+// for (newest entry first), across the store's blocks; cleared entries are
+// used again, so the store never holds more entries than the lists did at
+// their largest.
+TEST(LinkLists, ListsReadAsTheirEntriesAndClearedEntriesAreUsedAgain) {
+  std::mt19937 random(62);
+  std::vector<SProgramObject> objects(50);
+  CLinkLists lists;
+  std::vector<std::size_t> heads(40, CLinkLists::kEnd);
+  std::vector<std::vector<SProgramObject*>> expected(heads.size());
+  std::size_t live = 0;
+  std::size_t mostLive = 0;
+  std::size_t largestPosition = 0;
+  for (int step = 0; step < 200000; ++step) {
+    const std::size_t list = random() % heads.size();
+    if (random() % 400 == 0) {
+      live -= expected[list].size();
+      expected[list].clear();
+      heads[list] = lists.Clear(heads[list]);
+      EXPECT_EQ(heads[list], CLinkLists::kEnd);
+    } else {
+      SProgramObject* object = &objects[random() % objects.size()];
+      heads[list] = lists.Add(heads[list], object);
+      expected[list].insert(expected[list].begin(), object);
+      largestPosition = std::max(largestPosition, heads[list]);
+      mostLive = std::max(mostLive, ++live);
+    }
+  }
+  for (std::size_t list = 0; list < heads.size(); ++list) EXPECT_EQ(Read(lists, heads[list]), expected[list]);
+  EXPECT_GT(mostLive, 4096u);  // the lists spread over more than one block
+  EXPECT_LT(largestPosition, mostLive);
+}
