@@ -5,11 +5,15 @@
 # backchain: b0 = b1 and a, b1 = b2 and a, ... over n lines, each variable
 #   used before its definition (each definition's edge meets the chain);
 # sharedsums: n lines of 100 "+" over one shared variable, each line on the
-#   next one, used before its definition.
+#   next one, used before its definition;
+# gatherchain: branchchain over a random (each branch gathers it from the
+#   bottom of the chain);
+# gatherdiamonds: n sums that each take the one before twice, over a random,
+#   and an if that writes the last (2^n paths down to the random).
 BEGIN {
   print "[Kelbox]"
-  if (kind == "branchchain") {
-    print "a0 = 1u16"
+  if (kind == "branchchain" || kind == "gatherchain") {
+    print (kind == "branchchain" ? "a0 = 1u16" : "a0 = convert(random(10u32), 0u16)")
     print "c = 1b01"
     for (i = 1; i <= n; i++) printf "a%d = a%d + 1u16\n", i, i - 1
     for (i = 1; i <= n; i++) printf "if c then write('1/2/3'u16, a%d) endif\n", n
@@ -17,6 +21,11 @@ BEGIN {
     print "a = 1b01"
     for (i = 0; i < n; i++) printf "b%d = b%d and a\n", i, i + 1
     printf "b%d = 0b01\n", n
+  } else if (kind == "gatherdiamonds") {
+    print "c = 1b01"
+    print "d0 = convert(random(10u32), 0u16)"
+    for (i = 1; i <= n; i++) printf "d%d = d%d + d%d\n", i, i - 1, i - 1
+    printf "if c then write('1/2/3'u16, d%d) endif\n", n
   } else if (kind == "sharedsums") {
     print "s = 1u16"
     for (i = 1; i <= n; i++) {
