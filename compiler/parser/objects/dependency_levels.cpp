@@ -174,3 +174,7 @@ bool EdgeClosesCycle(SProgramObject* object, SProgramObject* dependent, bool kno
   if (RaiseAfter(dependent, level, object, mark)) return true;
   return TakeIn(object, dependent);
 }
+
+void ForgetLevelSources(SProgramObject& object) {
+  if (object.levelSources != CLinkLists::kEnd) ClearSources(&object);
+}

@@ -17,3 +17,7 @@
 // appends it to the list. One that closes a cycle is not, and the levels
 // stay valid for the graph without it.
 bool EdgeClosesCycle(SProgramObject* object, SProgramObject* dependent, bool known);
+
+// Gives the entries of object's list of same-level sources back to their
+// store (when the object goes).
+void ForgetLevelSources(SProgramObject& object);

@@ -58,3 +58,7 @@ bool ReachesKind(const SProgramObject& object, int kind) {
   if (bit == 0) return object.DependsOnKind(kind);
   return (Reached(object) & bit) != 0;
 }
+
+void ForgetInputOf(SProgramObject& object) {
+  if (object.inputOf != CLinkLists::kEnd) object.inputOf = InputOf().Clear(object.inputOf);
+}

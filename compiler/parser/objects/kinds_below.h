@@ -24,3 +24,7 @@ void AppendInput(SProgramObject* object, SProgramObject* input);
 // kind `kind` (SProgramObject::DependsOnKind), read from the tracked kinds;
 // a kind that is not tracked is searched for.
 bool ReachesKind(const SProgramObject& object, int kind);
+
+// Gives the entries of object's list of the objects it is an input of back
+// to their store (when the object goes).
+void ForgetInputOf(SProgramObject& object);

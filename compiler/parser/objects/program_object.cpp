@@ -3,6 +3,8 @@
 
 #include "core/catalog.h"
 #include "core/messages.h"
+#include "parser/objects/dependency_levels.h"
+#include "parser/objects/kinds_below.h"
 
 namespace {
 
@@ -15,6 +17,11 @@ namespace {
 std::uint64_t NewWalkMark() {
   static std::uint64_t mark = 0;
   return ++mark;
+}
+
+SProgramObject::~SProgramObject() {
+  ForgetLevelSources(*this);
+  ForgetInputOf(*this);
 }
 
 bool SProgramObject::DependsOnKind(int k) const {

@@ -100,6 +100,14 @@ template <typename VisitT>
 bool WalkBelow(const SProgramObject* start, VisitT visit);
 
 struct SProgramObject {
+  SProgramObject() = default;
+  // An object owns its entries in the stores of the lists below
+  // (levelSources, inputOf): it gives them back when it goes, and is not
+  // copied.
+  SProgramObject(const SProgramObject&) = delete;
+  SProgramObject& operator=(const SProgramObject&) = delete;
+  ~SProgramObject();
+
   int kind = kKindUnassigned;   // EObjectKind
   int bitLength = 0;            // NEibHelfer::EBitLen code, 0 = none yet
   int dataType = 0;             // EDataType code, 0 = none yet

@@ -244,7 +244,16 @@ TEST(InitgaCall, FormsAndRefusals) {
 TEST(InitgaCall, MarksOnlyTheFirstAddressOfThatName) {
   StatementCompiler c;
   c.Compile("write('1/2/3'b01, 0b01)");
-  SProgramObject* twin = new SProgramObject(*OnlyOfKind(c, kKindGroupAddress));
+  const SProgramObject& address = *OnlyOfKind(c, kKindGroupAddress);
+  SProgramObject* twin = new SProgramObject;
+  twin->kind = address.kind;
+  twin->name = address.name;
+  twin->value = address.value;
+  twin->bitLength = address.bitLength;
+  twin->dataType = address.dataType;
+  twin->bitLengthSet = address.bitLengthSet;
+  twin->dataTypeSet = address.dataTypeSet;
+  twin->attributes = address.attributes;
   c.objects.push_back(twin);
   c.Compile("initga('1/2/3'b01)");
   EXPECT_TRUE(c.OfKind(kKindGroupAddress)[0]->initialRead);
