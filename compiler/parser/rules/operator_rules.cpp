@@ -93,9 +93,12 @@ void CompileBinaryOperator(const ParseTreeNode& node, ProgramObjectVector& objec
   const CJoinedText right = CompileTreeNode(node.children[1], objects, operand);
 
   // or, xor and || all read " or "; the others keep the token as written.
-  // The token is the node's text, which `result` holds until now.
-  left += rule == kRuleExpression ? CJoinedText(" or ") : result;
-  left += right;
+  // The token is the node's text, which `result` holds until now. It is
+  // joined to the right operand first: a short operand and the token make
+  // one small part, and the level costs one join instead of two.
+  CJoinedText tail = rule == kRuleExpression ? CJoinedText(" or ") : result;
+  tail += right;
+  left += tail;
   result = std::move(left);
   RegisterObjectText(object, result);
 }
