@@ -22,6 +22,17 @@ CLinkLists& InputOf() {
   return lists;
 }
 
+// The stamps of the tracked kinds, drawn from one counter so that no two
+// kinds share one; 0: not drawn yet.
+std::uint64_t gStampCounter = 0;
+std::uint64_t gStamps[32] = {};
+
+void NewStamps(std::uint32_t bits) {
+  for (std::size_t index = 0; bits != 0; ++index, bits >>= 1) {
+    if ((bits & 1) != 0) gStamps[index] = 0;
+  }
+}
+
 std::uint32_t Reached(const SProgramObject& object) { return TrackedKindBit(object.kind) | object.kindsBelow; }
 
 }  // namespace
@@ -39,10 +50,17 @@ void AppendInput(SProgramObject* object, SProgramObject* input) {
   input->inputOf = lists.Add(input->inputOf, object);
   // Each object takes in each bit once: the walk up stops where nothing is
   // new, and the whole run passes every bit over every edge at most once.
-  if ((Reached(*input) & ~object->kindsBelow) == 0) return;
-  std::vector<std::pair<SProgramObject*, std::uint32_t>> pending{{object, Reached(*input)}};
+  // Where a bit arrives at an object that has it already, the object has
+  // one more way to the kind: the kind gets a new stamp.
+  const std::uint32_t reached = Reached(*input);
+  NewStamps(reached & object->kindsBelow);
+  if ((reached & ~object->kindsBelow) == 0) return;
+  std::vector<std::pair<SProgramObject*, std::uint32_t>> pending{{object, reached}};
+  bool first = true;
   while (!pending.empty()) {
     SProgramObject* above = pending.back().first;
+    if (!first) NewStamps(pending.back().second & above->kindsBelow);
+    first = false;
     const std::uint32_t bits = pending.back().second & ~above->kindsBelow;
     pending.pop_back();
     if (bits == 0) continue;
@@ -61,4 +79,12 @@ bool ReachesKind(const SProgramObject& object, int kind) {
 
 void ForgetInputOf(SProgramObject& object) {
   if (object.inputOf != CLinkLists::kEnd) object.inputOf = InputOf().Clear(object.inputOf);
+}
+
+std::uint64_t KindsBelowStamp(std::uint32_t bit) {
+  std::size_t index = 0;
+  while (index < 32 && (bit >> index) != 1) ++index;
+  if (index == 32) return 0;
+  if (gStamps[index] == 0) gStamps[index] = ++gStampCounter;
+  return gStamps[index];
 }

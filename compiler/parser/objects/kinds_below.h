@@ -28,3 +28,10 @@ bool ReachesKind(const SProgramObject& object, int kind);
 // Gives the entries of object's list of the objects it is an input of back
 // to their store (when the object goes).
 void ForgetInputOf(SProgramObject& object);
+
+// A stamp that changes whenever an object that already reached a tracked
+// kind gets another way to it: a new input that reaches it, or an input
+// that comes to reach it. What depends on how many inputs of an object lead
+// to the kind (the gathering walk's skips, object_placement.h) is valid
+// while the stamp of its kind stays. Never 0.
+std::uint64_t KindsBelowStamp(std::uint32_t bit);

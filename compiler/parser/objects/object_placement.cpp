@@ -49,6 +49,50 @@ void ForgetDependentSet(const SProgramObject* object) {
   if (it != DependentSets().end()) DependentSets().erase(it);
 }
 
+// The one input of `object` that leads to the kind (`bit` its tracked
+// bit); null when the object is of the kind itself or has none or several.
+SProgramObject* OnlyInputToKind(const SProgramObject* object, int kind, std::uint32_t bit) {
+  if (object->kind == kind) return nullptr;
+  SProgramObject* only = nullptr;
+  for (SProgramObject* input : object->inputs) {
+    if (input == nullptr || ((TrackedKindBit(input->kind) | input->kindsBelow) & bit) == 0) continue;
+    if (only != nullptr) return nullptr;
+    only = input;
+  }
+  return only;
+}
+
+// Where the gathering walk goes on from `object`: the first object along
+// the one inputs that lead to the kind that is of the kind or has several
+// such inputs (`object` itself when it is one). The answer is kept in each
+// object passed while the kind's stamp stays (no object that reaches the
+// kind got another way to it), so a chain is followed once between two
+// changes below it.
+SProgramObject* GatherSkip(SProgramObject* object, int kind, std::uint32_t bit) {
+  const std::uint64_t stamp = KindsBelowStamp(bit);
+  if (object->gatherStamp == stamp) return object->gatherSkip;
+  static std::vector<SProgramObject*> path;
+  path.clear();
+  SProgramObject* at = object;
+  for (;;) {
+    if (at->gatherStamp == stamp) {
+      // Kept from an earlier walk, or met again on this path: a cycle of
+      // single inputs, which leads to no object of the kind, is not skipped.
+      if (at->gatherSkip == nullptr) at = object;
+      else at = at->gatherSkip;
+      break;
+    }
+    SProgramObject* next = OnlyInputToKind(at, kind, bit);
+    if (next == nullptr) break;
+    at->gatherStamp = stamp;
+    at->gatherSkip = nullptr;  // on the path
+    path.push_back(at);
+    at = next;
+  }
+  for (SProgramObject* passed : path) passed->gatherSkip = at == object ? passed : at;
+  return at;
+}
+
 }  // namespace
 
 bool KindTakesGate(int kind) {
@@ -137,6 +181,10 @@ void CollectObjectsOfKindOnce(SProgramObject* object, int kind, std::vector<SPro
   // in the walk once per path repeats only what its first entry met: the
   // first had met everything reachable from it that was not on its path,
   // and what was on the path had been met already.
+  // An object that is not of the kind and has one input that leads to it
+  // holds nothing for the list but that input: the walk goes on at the
+  // first object below that is of the kind or has several such inputs, so
+  // that many branches over one long chain do not each walk the chain.
   const std::uint32_t bit = TrackedKindBit(kind);
   std::vector<SProgramObject*> stack{object};
   while (!stack.empty()) {
@@ -146,6 +194,11 @@ void CollectObjectsOfKindOnce(SProgramObject* object, int kind, std::vector<SPro
     o->walkMark = mark;
     if (bit != 0 && ((TrackedKindBit(o->kind) | o->kindsBelow) & bit) == 0) continue;
     if (o->kind == kind && o != excluded) list.push_back(o);
+    SProgramObject* skip = bit != 0 ? GatherSkip(o, kind, bit) : o;
+    if (skip != o) {
+      stack.push_back(skip);
+      continue;
+    }
     for (auto it = o->inputs.rbegin(); it != o->inputs.rend(); ++it) stack.push_back(*it);
   }
 }

@@ -146,6 +146,12 @@ struct SProgramObject {
   // (kinds_below.h).
   std::size_t inputOf = static_cast<std::size_t>(-1);
   std::uint32_t kindsBelow = 0;
+  // The gathering walk's skip (object_placement.cpp): the first object
+  // below this one, along its one input that leads to the kind gathered,
+  // that is of that kind or has several such inputs; valid while
+  // gatherStamp is the kind's KindsBelowStamp.
+  SProgramObject* gatherSkip = nullptr;
+  std::uint64_t gatherStamp = 0;
   // The walk (NewWalkMark) that last visited this object.
   mutable std::uint64_t walkMark = 0;
   // The number that gObjectNumberMap holds for this object, valid while

@@ -149,11 +149,12 @@ TEST(ObjectPlacement, CollectObjectsOfKind) {
   EXPECT_EQ(list, (std::vector<SProgramObject*>{left, right}));
 }
 
-// Random input graphs, some with cycles among the inputs, walked from a
-// run of starting objects with one shared mark: the walk once per object
-// lists the objects of the walk once per path, in the order of their first
-// entries there, each once. Diamonds stacked 40 deep (2^40 paths) take one
-// step per object.
+// Random input graphs, some with cycles among the inputs, some with long
+// chains of single inputs, grown edge by edge and walked between the edges
+// from a run of starting objects with one shared mark: the walk once per
+// object lists the objects of the walk once per path, in the order of their
+// first entries there, each once. Diamonds stacked 40 deep (2^40 paths)
+// take one step per object.
 TEST(ObjectPlacement, CollectOnceListsTheFirstEntriesOfTheWalkPerPath) {
   const int kinds[] = {142, 78, 126, 23, 26};
   std::mt19937 random(62);
@@ -162,7 +163,15 @@ TEST(ObjectPlacement, CollectOnceListsTheFirstEntriesOfTheWalkPerPath) {
     std::vector<SProgramObject> objects(n);
     for (SProgramObject& object : objects) object.kind = kinds[random() % std::size(kinds)];
     const bool acyclic = round % 2 == 0;
-    for (std::size_t k = 0, edges = n + random() % (2 * n); k < edges; ++k) {
+    // Every third graph starts as a chain of plain objects over its last.
+    if (round % 3 == 0) {
+      for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (random() % 4 != 0) objects[i].kind = 23;
+        AppendInput(&objects[i], &objects[i + 1]);
+      }
+    }
+    const std::size_t edges = n + random() % (2 * n);
+    for (std::size_t k = 0; k < edges; ++k) {
       std::size_t from = random() % n;
       std::size_t to = random() % n;
       if (acyclic && from <= to) {
@@ -170,24 +179,26 @@ TEST(ObjectPlacement, CollectOnceListsTheFirstEntriesOfTheWalkPerPath) {
         std::swap(from, to);
       }
       AppendInput(&objects[from], random() % 15 == 0 ? nullptr : &objects[to]);
-    }
-    const int kind = kinds[random() % 3];
-    SProgramObject* excluded = &objects[random() % n];
-    std::vector<SProgramObject*> perPath;
-    std::vector<SProgramObject*> once;
-    const std::uint64_t mark = NewWalkMark();
-    for (int start = 0; start < 3; ++start) {
-      SProgramObject* object = &objects[random() % n];
-      CollectObjectsOfKind(object, kind, perPath, excluded);
-      CollectObjectsOfKindOnce(object, kind, once, excluded, mark);
-    }
-    std::vector<SProgramObject*> firstEntries;
-    for (SProgramObject* object : perPath) {
-      if (std::find(firstEntries.begin(), firstEntries.end(), object) == firstEntries.end()) {
-        firstEntries.push_back(object);
+      if (k % 4 != 0 && k + 1 != edges) continue;
+      for (int kind : {142, 78, 126}) {
+        SProgramObject* excluded = &objects[random() % n];
+        std::vector<SProgramObject*> perPath;
+        std::vector<SProgramObject*> once;
+        const std::uint64_t mark = NewWalkMark();
+        for (int start = 0; start < 3; ++start) {
+          SProgramObject* object = &objects[random() % n];
+          CollectObjectsOfKind(object, kind, perPath, excluded);
+          CollectObjectsOfKindOnce(object, kind, once, excluded, mark);
+        }
+        std::vector<SProgramObject*> firstEntries;
+        for (SProgramObject* object : perPath) {
+          if (std::find(firstEntries.begin(), firstEntries.end(), object) == firstEntries.end()) {
+            firstEntries.push_back(object);
+          }
+        }
+        ASSERT_EQ(once, firstEntries) << "round " << round << " edge " << k;
       }
     }
-    ASSERT_EQ(once, firstEntries) << "round " << round;
   }
   std::vector<SProgramObject> diamonds(2 * 40 + 2);
   diamonds.back().kind = 142;
