@@ -108,7 +108,10 @@ void Release(SPart* part) {
 template <typename VisitT>
 bool VisitLeaves(const SPart* root, VisitT visit) {
   if (root == nullptr) return true;
+  // Most texts are one leaf: no stack for them.
+  if (!root->joined) return root->length == 0 || visit(Characters(root), root->length);
   std::vector<const SPart*> stack;
+  stack.reserve(16);
   stack.push_back(root);
   while (!stack.empty()) {
     const SPart* part = stack.back();
