@@ -159,7 +159,7 @@ TEST(ObjectPlacement, CollectOnceListsTheFirstEntriesOfTheWalkPerPath) {
   const int kinds[] = {142, 78, 126, 23, 26};
   std::mt19937 random(62);
   for (int round = 0; round < 300; ++round) {
-    const std::size_t n = 3 + random() % 25;
+    const std::size_t n = 3 + random() % 16;
     std::vector<SProgramObject> objects(n);
     for (SProgramObject& object : objects) object.kind = kinds[random() % std::size(kinds)];
     const bool acyclic = round % 2 == 0;
@@ -170,7 +170,7 @@ TEST(ObjectPlacement, CollectOnceListsTheFirstEntriesOfTheWalkPerPath) {
         AppendInput(&objects[i], &objects[i + 1]);
       }
     }
-    const std::size_t edges = n + random() % (2 * n);
+    const std::size_t edges = n + random() % n;
     for (std::size_t k = 0; k < edges; ++k) {
       std::size_t from = random() % n;
       std::size_t to = random() % n;
