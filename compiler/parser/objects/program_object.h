@@ -111,6 +111,7 @@ struct SProgramObject {
   int kind = kKindUnassigned;   // EObjectKind
   int bitLength = 0;            // NEibHelfer::EBitLen code, 0 = none yet
   int dataType = 0;             // EDataType code, 0 = none yet
+  unsigned number = 0;          // see numberStamp
   std::string value;            // literal or initial value ("DEF:")
   std::string name;             // "NAM:" and the Kelbench tables
   // A name kept joined instead, with `name` empty: a message-out object's,
@@ -134,10 +135,10 @@ struct SProgramObject {
   // hint, checked against the list before it is believed.
   mutable std::size_t listPosition = static_cast<std::size_t>(-1);
   // The cycle check's state (dependency_levels.h): a level that never falls
-  // along a dependency edge, the list (link_lists.h; -1: empty) of the
-  // objects of the same level that have this one as a dependent, and the
-  // last search that met this object.
-  std::uint32_t dependencyLevel = 1;
+  // along a dependency edge (dependencyLevel, kept beside kindsBelow
+  // below), the list (link_lists.h; -1: empty) of the objects of the same
+  // level that have this one as a dependent, and the last search that met
+  // this object.
   std::size_t levelSources = static_cast<std::size_t>(-1);
   std::uint64_t levelSearchMark = 0;
   // The list (link_lists.h; -1: empty) of the objects that have this one
@@ -146,6 +147,7 @@ struct SProgramObject {
   // (kinds_below.h).
   std::size_t inputOf = static_cast<std::size_t>(-1);
   std::uint32_t kindsBelow = 0;
+  std::uint32_t dependencyLevel = 1;  // the cycle check's level (see levelSources)
   // The gathering walk's skip (object_placement.cpp): the first object
   // below this one, along its one input that leads to the kind gathered,
   // that is of that kind or has several such inputs; valid while
@@ -154,9 +156,9 @@ struct SProgramObject {
   std::uint64_t gatherStamp = 0;
   // The walk (NewWalkMark) that last visited this object.
   mutable std::uint64_t walkMark = 0;
-  // The number that gObjectNumberMap holds for this object, valid while
-  // numberStamp is the map's current stamp.
-  unsigned number = 0;
+  // The number that gObjectNumberMap holds for this object (`number`, kept
+  // beside the kind above), valid while numberStamp is the map's current
+  // stamp.
   std::uint64_t numberStamp = 0;
 
   bool IsKind(int k) const { return kind == k; }
