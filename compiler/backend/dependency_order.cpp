@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <numeric>
 #include <queue>
-#include <set>
 
 #include "backend/optimiser.h"
 #include "core/error_exits.h"
@@ -135,256 +133,567 @@ void FlattenLinks(const Links& dependents, SFlatLinks& deps, SFlatLinks& preds) 
   }
 }
 
-int FindGroup(std::vector<int>& parent, int id) {
-  while (parent[id] != id) id = parent[id] = parent[parent[id]];
-  return id;
-}
+// A double-ended queue of ints addressed by absolute indices: the first
+// element has index Lo(), and pushing at the front lowers it.
+class CIndexedRing {
+ public:
+  int Lo() const { return lo_; }
+  int Hi() const { return lo_ + size_; }
+  int Size() const { return size_; }
+  int At(int a) const { return buf_[(head_ + static_cast<unsigned>(a - lo_)) & mask_]; }
+  int Front() const { return At(lo_); }
+  int Back() const { return At(Hi() - 1); }
+  void PushBack(int value) {
+    Reserve();
+    buf_[(head_ + static_cast<unsigned>(size_)) & mask_] = value;
+    ++size_;
+  }
+  void PushFront(int value) {
+    Reserve();
+    head_ = (head_ - 1) & mask_;
+    buf_[head_] = value;
+    ++size_;
+    --lo_;
+  }
+  void PopFront() {
+    head_ = (head_ + 1) & mask_;
+    --size_;
+    ++lo_;
+  }
+  void PopBack() { --size_; }
+  void Reset() {
+    std::vector<int>().swap(buf_);
+    head_ = mask_ = 0;
+    size_ = lo_ = 0;
+  }
+
+ private:
+  void Reserve() {
+    if (static_cast<size_t>(size_) < buf_.size()) return;
+    std::vector<int> bigger(std::max<size_t>(4, 2 * buf_.size()));
+    for (int k = 0; k < size_; ++k) bigger[k] = buf_[(head_ + static_cast<unsigned>(k)) & mask_];
+    buf_.swap(bigger);
+    head_ = 0;
+    mask_ = static_cast<unsigned>(buf_.size() - 1);
+  }
+
+  std::vector<int> buf_;
+  unsigned head_ = 0;
+  unsigned mask_ = 0;
+  int size_ = 0;
+  int lo_ = 0;
+};
 
 // The scan on acyclic links, with no dependent outside the list.
 //
-// Swaps never leave a group of objects linked by dependents, and the groups
-// do not disturb one another: each group is ordered in a linked list of its
-// own and keeps the places its objects had. The objects that the scan has
-// reached stand in their group's list, whose labels compare like positions.
+// Every object has a place; the objects not reached yet stand at their own.
 // The unsettled places are kept as marks, taken from the front. Settling a
 // mark is one swap with the object's first dependent, after which the
 // objects that depend on the moved object and now stand behind it are
 // marked. The dependent that went to the marked place then carries on
-// swapping. While nothing in front of it is marked, these swaps unsettle no
-// other object, and a stretch of objects each of whose first dependent is
-// its successor is passed in one step: every object of the stretch shifts
-// one place back, the carried object takes the first place and the last
-// object of the stretch the carried one's place.
+// swapping while nothing in front of it is marked. Such a carry follows the
+// path of first dependents, which in the settled part of the list stand at
+// rising places, and every object on it takes its successor's place.
 //
-// The ends of the stretches are kept as a superset: every object whose
-// neighbours change is entered, and an entry is checked (and dropped when
-// the object has its first dependent as successor) only when a search
-// meets it. An object's first dependent can only stop being its successor
-// when its successor moves away, when another object moves in behind it,
-// or when a dependent moves in front of it, which marks it.
-class CGroupOrder {
+// The paths that a carry went along are kept as tracks: a queue of objects
+// and the queue of the places they hold, the k-th object at the k-th place.
+// Carrying a whole track is one step: the object carried in takes the first
+// place, the place where the carry started becomes the last one, and the
+// objects shift one place on. A link of a track, an object and its
+// successor, holds while no other dependent of the object stands before the
+// successor. Each link keeps a guard, a place no other dependent stands
+// before (the dependents further on in the same track aside, which cannot
+// come between); as the places only rise, the shift count at which the
+// successor's place reaches the guard is known, and the links are ordered by
+// it. A link due is looked at again when its track is carried: its guard is
+// recomputed, or the track is cut behind it. A dependent moves in front of
+// its old place only as the object that a swap moves, which lowers the
+// guards of the objects it depends on.
+class CTrackOrder {
  public:
-  explicit CGroupOrder(const Links& dependents)
+  explicit CTrackOrder(const Links& dependents)
       : n_(static_cast<int>(dependents.size())),
-        group_(n_),
-        head_(n_, -1),
-        tail_(n_, -1),
-        next_(n_, -1),
-        prev_(n_, -1),
-        label_(n_, 0),
-        inList_(n_, 0),
-        isEnd_(n_, 0),
-        marks_(SByPlace{this}),
-        ends_(SByPlace{this}),
-        where_(n_) {
+        pos_(n_),
+        track_(n_, -1),
+        index_(n_, 0),
+        stamp_(n_, 0),
+        guard_(n_, kNoGuard),
+        marked_(n_, 0) {
     FlattenLinks(dependents, deps_, preds_);
-    std::iota(group_.begin(), group_.end(), 0);
-    for (int id = 0; id < n_; ++id) {
-      for (const int* dep = deps_.First(id); dep != deps_.Last(id); ++dep) {
-        group_[FindGroup(group_, *dep)] = FindGroup(group_, id);
-      }
-    }
-    for (int id = 0; id < n_; ++id) group_[id] = FindGroup(group_, id);
+    std::iota(pos_.begin(), pos_.end(), 0);
     const uint64_t n = n_;
-    step_ = std::numeric_limits<uint64_t>::max() / (2 * n + 4);
-    firstLabel_ = (n + 2) * step_;
     stepLimit_ = n * n + n;
   }
 
   std::vector<int> Run() {
-    for (int reached = 0; reached < n_; ++reached) {
-      // The object reached is the only mark: it is settled without entering
-      // the set.
-      Attach(reached, -1);
-      Settle(reached);
-      while (!marks_.empty()) {
-        const int marked = *marks_.begin();
-        marks_.erase(marks_.begin());
-        Settle(marked);
-      }
+    for (frontier_ = 0; frontier_ < n_; ++frontier_) {
+      Settle(frontier_);
+      for (int marked = NextMark(); marked != -1; marked = NextMark()) Settle(marked);
     }
-    // Each group fills its own places in its list's order.
     std::vector<int> order(n_);
-    std::vector<int> cursor = head_;
-    for (int place = 0; place < n_; ++place) {
-      int& id = cursor[group_[place]];
-      order[place] = id;
-      id = next_[id];
-    }
+    for (int id = 0; id < n_; ++id) order[Place(id)] = id;
     return order;
   }
 
  private:
-  // Orders the objects by group, then by place within the group.
-  struct SByPlace {
-    const CGroupOrder* order;
-    bool operator()(int a, int b) const {
-      const int ga = order->group_[a];
-      const int gb = order->group_[b];
-      return ga != gb ? ga < gb : order->label_[a] < order->label_[b];
-    }
+  static constexpr int kNoGuard = std::numeric_limits<int>::max();
+
+  // A link due at shift count `key` (or, while pending, a guard past the
+  // track's last place); valid while the object's stamp is unchanged.
+  struct SEntry {
+    int64_t key;
+    int id;
+    uint32_t stamp;
+  };
+  struct SLater {
+    bool operator()(const SEntry& a, const SEntry& b) const { return a.key > b.key; }
+  };
+  using EntryHeap = std::priority_queue<SEntry, std::vector<SEntry>, SLater>;
+
+  // The object with absolute index k holds the place with absolute index
+  // k + shift; places.Lo() == objects.Lo() + shift.
+  struct STrack {
+    CIndexedRing objects;
+    CIndexedRing places;
+    int shift = 0;
+    EntryHeap due;      // links by the shift count at which they are due
+    EntryHeap reach;    // the same by the place index their guard reaches, last first
+    EntryHeap pending;  // links whose guard lies past the last place
   };
 
-  bool Before(int a, int b) const { return label_[a] < label_[b]; }
+  int Place(int id) const {
+    const int t = track_[id];
+    if (t < 0) return pos_[id];
+    const STrack& track = tracks_[t];
+    return track.places.At(index_[id] + track.shift);
+  }
 
-  // The dependent that stands first in the list, -1 when none is in it yet.
-  int FirstDependent(int id) const {
+  // The dependent that stands first (the object itself counts), -1 when
+  // there is none.
+  int FirstDependent(int id, int& place) const {
     int first = -1;
     for (const int* dep = deps_.First(id); dep != deps_.Last(id); ++dep) {
-      if (inList_[*dep] && (first == -1 || Before(*dep, first))) first = *dep;
-    }
-    return first;
-  }
-
-  void Settle(int moving) {
-    const int displaced = FirstDependent(moving);
-    if (displaced == -1 || !Before(displaced, moving)) {
-      SetEnd(moving);
-      return;
-    }
-    Rotate(moving, displaced, displaced);
-    for (const int* before = preds_.First(moving); before != preds_.Last(moving); ++before) {
-      if (inList_[*before] && Before(moving, *before)) marks_.insert(*before);
-    }
-    // An earlier mark is settled first: it can move a dependent of the
-    // carried object in front of it.
-    int carried = displaced;
-    while (marks_.empty() || Before(carried, *marks_.begin())) {
-      const int first = FirstDependent(carried);
-      if (first == -1 || !Before(first, carried)) return;
-      const int last = EndOfStretch(first, carried);
-      Rotate(carried, first, last);
-      carried = last;
-    }
-    marks_.insert(carried);
-  }
-
-  // The last object of the stretch that starts at `first`, in front of
-  // `carried`.
-  int EndOfStretch(int first, int carried) {
-    auto it = ends_.lower_bound(first);
-    while (it != ends_.end() && group_[*it] == group_[first] && Before(*it, carried)) {
-      const int id = *it;
-      if (next_[id] == -1 || FirstDependent(id) != next_[id]) return id;
-      isEnd_[id] = 0;
-      it = ends_.erase(it);
-    }
-    return first;
-  }
-
-  // `carried` stands behind the stretch first..last; it takes the place of
-  // `first`, every other object of the stretch moves to its successor's
-  // place, and `last` takes the place of `carried`.
-  void Rotate(int carried, int first, int last) {
-    if (++steps_ > stepLimit_) InternalError(kExitInternalObjectOrder);
-    const int behind = next_[carried];
-    Detach(carried);
-    Attach(carried, first);
-    Detach(last);
-    Attach(last, behind);
-  }
-
-  void Detach(int id) {
-    if (isEnd_[id]) {
-      ends_.erase(where_[id]);
-      isEnd_[id] = 0;
-    }
-    const int g = group_[id];
-    const int left = prev_[id];
-    const int right = next_[id];
-    (left != -1 ? next_[left] : head_[g]) = right;
-    (right != -1 ? prev_[right] : tail_[g]) = left;
-    prev_[id] = next_[id] = -1;
-    inList_[id] = 0;
-    if (left != -1) SetEnd(left);
-  }
-
-  // Puts `id` before `target` (-1: at the end of its group's list).
-  void Attach(int id, int target) {
-    const int g = group_[id];
-    const int left = target != -1 ? prev_[target] : tail_[g];
-    if (target == -1) {
-      if (left != -1 && std::numeric_limits<uint64_t>::max() - label_[left] <= step_) Relabel(g);
-      label_[id] = left == -1 ? firstLabel_ : label_[left] + step_;
-    } else if (left == -1) {
-      if (label_[target] <= step_) Relabel(g);
-      label_[id] = label_[target] - step_;
-    } else {
-      if (label_[target] - label_[left] < 2) MakeRoomBehind(left);
-      label_[id] = label_[left] + (label_[target] - label_[left]) / 2;
-    }
-    prev_[id] = left;
-    next_[id] = target;
-    (left != -1 ? next_[left] : head_[g]) = id;
-    (target != -1 ? prev_[target] : tail_[g]) = id;
-    inList_[id] = 1;
-    SetEnd(id);
-    if (left != -1) SetEnd(left);
-  }
-
-  void SetEnd(int id) {
-    if (isEnd_[id]) return;
-    isEnd_[id] = 1;
-    // A neighbour in the set stands next to the object there as well, so
-    // the insertion starts beside it instead of searching the whole set.
-    const int left = prev_[id];
-    const int right = next_[id];
-    if (left != -1 && isEnd_[left]) {
-      where_[id] = ends_.insert(std::next(where_[left]), id);
-    } else if (right != -1 && isEnd_[right]) {
-      where_[id] = ends_.insert(where_[right], id);
-    } else {
-      where_[id] = ends_.insert(id).first;
-    }
-  }
-
-  // Spreads the labels of the objects from `left` on evenly, over a stretch
-  // that doubles until the gaps come to at least its length, so that
-  // inserting at one place again and again costs little; the whole group is
-  // spread when the stretch reaches the end of the labels.
-  void MakeRoomBehind(int left) {
-    int last = left;
-    uint64_t count = 1;
-    for (;;) {
-      for (uint64_t k = 0; k < count && next_[last] != -1; ++k) last = next_[last];
-      const int after = next_[last];
-      if (after == -1) break;
-      uint64_t length = 1;
-      for (int id = left; id != last; id = next_[id]) ++length;
-      const uint64_t gap = (label_[after] - label_[left]) / length;
-      if (gap >= 2 && gap >= length) {
-        uint64_t label = label_[left];
-        for (int id = left; id != after; id = next_[id], label += gap) label_[id] = label;
-        return;
+      const int at = Place(*dep);
+      if (first == -1 || at < place) {
+        first = *dep;
+        place = at;
       }
-      count *= 2;
     }
-    Relabel(group_[left]);
+    return first;
   }
 
-  // Spreads the labels of group g evenly again; the order, and so every
-  // ordered set, stays as it is.
-  void Relabel(int g) {
-    uint64_t label = firstLabel_;
-    for (int id = head_[g]; id != -1; id = next_[id], label += step_) label_[id] = label;
+  // Settles the object at place p (which stands in no track) and carries
+  // the dependents it displaces on.
+  void Settle(int moving) {
+    const int p = pos_[moving];
+    pieces_.clear();
+    bool join = true;
+    for (;;) {
+      int q = 0;
+      const int displaced = FirstDependent(moving, q);
+      if (displaced == -1 || q >= p) {
+        pieces_.push_back(moving);
+        break;
+      }
+      if (++steps_ > stepLimit_) InternalError(kExitInternalObjectOrder);
+      pos_[moving] = q;
+      pieces_.push_back(moving);
+      MarkBehind(moving, q);
+      if (MarkBefore(p)) {
+        // An earlier mark is settled first: it can move a dependent of the
+        // displaced object in front of it.
+        if (track_[displaced] >= 0) Cut(track_[displaced], index_[displaced], true);
+        pos_[displaced] = p;
+        AddMark(displaced);
+        join = false;
+        break;
+      }
+      if (track_[displaced] >= 0) PrepareCarry(displaced, p);
+      if (track_[displaced] < 0) {
+        pos_[displaced] = p;
+        moving = displaced;
+        continue;
+      }
+      const int t = track_[displaced];
+      Shift(t, p);
+      pieces_.push_back(displaced);
+      const int last = tracks_[t].objects.Back();
+      int lastFirst = 0;
+      const int next = FirstDependent(last, lastFirst);
+      if (next == -1 || lastFirst >= p) break;
+      // The last object of the track carries on from p on its own.
+      Cut(t, index_[last], true);
+      moving = last;
+    }
+    if (join) JoinPieces();
+  }
+
+  // Makes `head` the first object of its track, cuts off the objects
+  // standing behind p and every link that no longer holds.
+  void PrepareCarry(int head, int p) {
+    int t = track_[head];
+    if (index_[head] != tracks_[t].objects.Lo()) {
+      Cut(t, index_[head], false);
+      t = track_[head];
+      if (t < 0) return;
+    }
+    {
+      const STrack& track = tracks_[t];
+      const int s = FirstPlaceAtLeast(track, track.places.Lo(), p);
+      if (s < track.places.Hi()) {
+        Cut(t, s - track.shift, false);
+        t = track_[head];
+        if (t < 0) return;
+      }
+    }
+    while ((t = track_[head]) >= 0) {
+      STrack& track = tracks_[t];
+      if (track.due.empty()) return;
+      const SEntry entry = track.due.top();
+      if (Stale(entry, t)) {
+        track.due.pop();
+        continue;
+      }
+      if (entry.key > track.shift) return;
+      track.due.pop();
+      const int id = entry.id;
+      Arm(id);
+      const int index = index_[id];
+      if (guard_[id] == kNoGuard || guard_[id] > track.places.At(index + 1 + track.shift)) continue;
+      Cut(t, index + 1, false);
+    }
+  }
+
+  bool Stale(const SEntry& entry, int t) const {
+    return stamp_[entry.id] != entry.stamp || track_[entry.id] != t;
+  }
+
+  // The carry of track t: its first place goes to the object carried in,
+  // and place p becomes its last.
+  void Shift(int t, int p) {
+    STrack& track = tracks_[t];
+    ++track.shift;
+    track.places.PopFront();
+    track.places.PushBack(p);
+    SchedulePending(t);
+  }
+
+  // Gives the pending links whose guard the last place has reached their
+  // shift count.
+  void SchedulePending(int t) {
+    STrack& track = tracks_[t];
+    const int last = track.places.Back();
+    while (!track.pending.empty()) {
+      const SEntry entry = track.pending.top();
+      if (Stale(entry, t)) {
+        track.pending.pop();
+        continue;
+      }
+      if (entry.key > last) return;
+      track.pending.pop();
+      ++stamp_[entry.id];
+      Schedule(entry.id, static_cast<int>(entry.key));
+    }
+  }
+
+  // The first absolute place index from `from` on whose place is at least
+  // `place`; places.Hi() when none.
+  static int FirstPlaceAtLeast(const STrack& track, int from, int place) {
+    int lo = from;
+    int hi = track.places.Hi();
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (track.places.At(mid) < place) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo;
+  }
+
+  // Computes the guard of the link of `id` afresh and schedules it.
+  void Arm(int id) {
+    ++stamp_[id];
+    const int t = track_[id];
+    const STrack& track = tracks_[t];
+    const int index = index_[id];
+    guard_[id] = kNoGuard;
+    if (index + 1 >= track.objects.Hi()) return;
+    const int successor = track.objects.At(index + 1);
+    int guard = kNoGuard;
+    for (const int* dep = deps_.First(id); dep != deps_.Last(id); ++dep) {
+      if (*dep == id || *dep == successor) continue;
+      if (track_[*dep] == t && index_[*dep] > index) continue;
+      guard = std::min(guard, Place(*dep));
+    }
+    Schedule(id, guard);
+  }
+
+  // A dependent of `id` now stands at `place`.
+  void LowerGuard(int id, int place) {
+    const int t = track_[id];
+    if (t < 0 || place >= guard_[id]) return;
+    if (index_[id] + 1 >= tracks_[t].objects.Hi()) return;
+    ++stamp_[id];
+    Schedule(id, place);
+  }
+
+  void Schedule(int id, int guard) {
+    guard_[id] = guard;
+    if (guard == kNoGuard) return;
+    STrack& track = tracks_[track_[id]];
+    const int index = index_[id];
+    const int s = FirstPlaceAtLeast(track, index + 1 + track.shift, guard);
+    if (s < track.places.Hi()) {
+      track.due.push({s - index - 1, id, stamp_[id]});
+      track.reach.push({-static_cast<int64_t>(s), id, stamp_[id]});
+    } else {
+      track.pending.push({guard, id, stamp_[id]});
+    }
+  }
+
+  // Marks the objects that depend on `moved`, now at place q, and stand
+  // behind it in the reached part; lowers the guards of those in front.
+  void MarkBehind(int moved, int q) {
+    for (const int* before = preds_.First(moved); before != preds_.Last(moved); ++before) {
+      if (*before == moved) continue;
+      const int at = Place(*before);
+      if (at > q && at <= frontier_) {
+        if (track_[*before] >= 0) Cut(track_[*before], index_[*before], true);
+        AddMark(*before);
+      } else if (at < q) {
+        LowerGuard(*before, q);
+      }
+    }
+  }
+
+  void AddMark(int id) {
+    if (marked_[id]) return;
+    marked_[id] = 1;
+    marks_.push({pos_[id], id});
+  }
+
+  bool MarkBefore(int p) {
+    DropStaleMarks();
+    return !marks_.empty() && marks_.top().first < p;
+  }
+
+  void DropStaleMarks() {
+    while (!marks_.empty()) {
+      const auto [place, id] = marks_.top();
+      if (marked_[id] && track_[id] < 0 && pos_[id] == place) return;
+      marks_.pop();
+    }
+  }
+
+  int NextMark() {
+    DropStaleMarks();
+    if (marks_.empty()) return -1;
+    const int id = marks_.top().second;
+    marks_.pop();
+    marked_[id] = 0;
+    return id;
+  }
+
+  int NewTrack() {
+    if (!freeTracks_.empty()) {
+      const int t = freeTracks_.back();
+      freeTracks_.pop_back();
+      return t;
+    }
+    tracks_.emplace_back();
+    return static_cast<int>(tracks_.size()) - 1;
+  }
+
+  void FreeTrack(int t) {
+    STrack& track = tracks_[t];
+    track.objects.Reset();
+    track.places.Reset();
+    track.shift = 0;
+    EntryHeap().swap(track.due);
+    EntryHeap().swap(track.reach);
+    EntryHeap().swap(track.pending);
+    freeTracks_.push_back(t);
+  }
+
+  void Append(int t, int id, int place) {
+    STrack& track = tracks_[t];
+    track.objects.PushBack(id);
+    track.places.PushBack(place);
+    track_[id] = t;
+    index_[id] = track.objects.Hi() - 1;
+  }
+
+  void Prepend(int t, int id, int place) {
+    STrack& track = tracks_[t];
+    track.objects.PushFront(id);
+    track.places.PushFront(place);
+    track_[id] = t;
+    index_[id] = track.objects.Lo();
+  }
+
+  void MakeFree(int id, int place) {
+    track_[id] = -1;
+    pos_[id] = place;
+    guard_[id] = kNoGuard;
+    ++stamp_[id];
+  }
+
+  // The objects depending on `left`, which has left track t, may have left
+  // it out of their guard.
+  void LeftTrack(int left, int place, int t) {
+    for (const int* before = preds_.First(left); before != preds_.Last(left); ++before) {
+      if (*before != left && track_[*before] == t) LowerGuard(*before, place);
+    }
+  }
+
+  // Cuts track t in front of absolute object index `at`; with `drop` the
+  // object there leaves the track. The shorter part is moved to a new track
+  // so that cutting costs the length of the shorter part.
+  void Cut(int t, int at, bool drop) {
+    STrack& track = tracks_[t];
+    const int lo = track.objects.Lo();
+    const int hi = track.objects.Hi();
+    const int rightBegin = drop ? at + 1 : at;
+    const int leftSize = at - lo;
+    const int rightSize = hi - rightBegin;
+    const int dropped = drop ? track.objects.At(at) : -1;
+    const int droppedPlace = drop ? track.places.At(at + track.shift) : 0;
+    moved_.clear();
+    if (leftSize <= rightSize) {
+      for (int k = lo; k < at; ++k) moved_.push_back({track.objects.At(k), track.places.At(k + track.shift)});
+      for (int k = lo; k < rightBegin; ++k) {
+        track.objects.PopFront();
+        track.places.PopFront();
+      }
+    } else {
+      for (int k = rightBegin; k < hi; ++k) moved_.push_back({track.objects.At(k), track.places.At(k + track.shift)});
+      for (int k = at; k < hi; ++k) {
+        track.objects.PopBack();
+        track.places.PopBack();
+      }
+      // The links due at a place cut off wait for the places to come.
+      const int placesEnd = track.places.Hi();
+      while (!track.reach.empty()) {
+        const SEntry entry = track.reach.top();
+        if (Stale(entry, t)) {
+          track.reach.pop();
+          continue;
+        }
+        if (-entry.key < placesEnd) break;
+        track.reach.pop();
+        ++stamp_[entry.id];
+        track.pending.push({guard_[entry.id], entry.id, stamp_[entry.id]});
+      }
+      // The new last object has lost its link.
+      const int last = track.objects.Back();
+      ++stamp_[last];
+      guard_[last] = kNoGuard;
+    }
+    if (dropped != -1) MakeFree(dropped, droppedPlace);
+    if (tracks_[t].objects.Size() == 1) {
+      const int alone = tracks_[t].objects.Front();
+      MakeFree(alone, tracks_[t].places.Front());
+      FreeTrack(t);
+    }
+    std::vector<std::pair<int, int>> moved;
+    moved.swap(moved_);
+    if (moved.size() == 1) {
+      MakeFree(moved[0].first, moved[0].second);
+    } else if (moved.size() > 1) {
+      const int u = NewTrack();
+      for (const auto& [id, place] : moved) Append(u, id, place);
+      for (const auto& [id, place] : moved) Arm(id);
+    }
+    if (dropped != -1) LeftTrack(dropped, droppedPlace, t);
+    for (const auto& [id, place] : moved) LeftTrack(id, place, t);
+    moved.swap(moved_);
+  }
+
+  // The carry of this settling went along the pieces in order, each piece
+  // the first dependent of the one before: they are joined into one track.
+  void JoinPieces() {
+    if (pieces_.size() < 2) return;
+    int head = pieces_[0];
+    for (size_t k = 1; k < pieces_.size(); ++k) head = Join(head, pieces_[k]);
+  }
+
+  bool IsHead(int id) const {
+    const int t = track_[id];
+    return t < 0 || tracks_[t].objects.Front() == id;
+  }
+
+  int LastPlace(int id) const {
+    const int t = track_[id];
+    return t < 0 ? pos_[id] : tracks_[t].places.Back();
+  }
+
+  int Size(int id) const {
+    const int t = track_[id];
+    return t < 0 ? 1 : tracks_[t].objects.Size();
+  }
+
+  // Joins the piece headed by `first` with the one headed by `second`
+  // standing behind it; returns the head of what follows.
+  int Join(int first, int second) {
+    if (!IsHead(first) || !IsHead(second) || LastPlace(first) >= Place(second)) return second;
+    if (Size(first) >= Size(second)) {
+      int t = track_[first];
+      if (t < 0) {
+        t = NewTrack();
+        Append(t, first, pos_[first]);
+      }
+      const int oldLast = tracks_[t].objects.Back();
+      moved_.clear();
+      if (track_[second] < 0) {
+        moved_.push_back({second, pos_[second]});
+      } else {
+        const int u = track_[second];
+        const STrack& from = tracks_[u];
+        for (int k = from.objects.Lo(); k < from.objects.Hi(); ++k) {
+          moved_.push_back({from.objects.At(k), from.places.At(k + from.shift)});
+        }
+        FreeTrack(u);
+      }
+      for (const auto& [id, place] : moved_) Append(t, id, place);
+      Arm(oldLast);
+      for (const auto& [id, place] : moved_) Arm(id);
+      SchedulePending(t);
+    } else {
+      const int t = track_[second];
+      moved_.clear();
+      if (track_[first] < 0) {
+        moved_.push_back({first, pos_[first]});
+      } else {
+        const int u = track_[first];
+        const STrack& from = tracks_[u];
+        for (int k = from.objects.Lo(); k < from.objects.Hi(); ++k) {
+          moved_.push_back({from.objects.At(k), from.places.At(k + from.shift)});
+        }
+        FreeTrack(u);
+      }
+      for (auto it = moved_.rbegin(); it != moved_.rend(); ++it) Prepend(t, it->first, it->second);
+      for (const auto& [id, place] : moved_) Arm(id);
+    }
+    return first;
   }
 
   const int n_;
   SFlatLinks deps_;
   SFlatLinks preds_;
-  std::vector<int> group_;  // the group of each object, named by one member
-  std::vector<int> head_;   // per group
-  std::vector<int> tail_;   // per group
-  std::vector<int> next_;
-  std::vector<int> prev_;
-  std::vector<uint64_t> label_;
-  std::vector<char> inList_;
-  std::vector<char> isEnd_;
-  std::set<int, SByPlace> marks_;  // unsettled places
-  std::set<int, SByPlace> ends_;   // possible ends of the stretches
-  std::vector<std::set<int, SByPlace>::iterator> where_;  // in ends_, while isEnd_
-  uint64_t step_ = 0;
-  uint64_t firstLabel_ = 0;
+  std::vector<int> pos_;       // the place of each object outside the tracks
+  std::vector<int> track_;     // -1: in no track
+  std::vector<int> index_;     // absolute index in its track
+  std::vector<uint32_t> stamp_;
+  std::vector<int> guard_;
+  std::vector<char> marked_;
+  std::vector<STrack> tracks_;
+  std::vector<int> freeTracks_;
+  std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<std::pair<int, int>>> marks_;
+  std::vector<int> pieces_;
+  std::vector<std::pair<int, int>> moved_;
+  int frontier_ = 0;
   uint64_t steps_ = 0;
   uint64_t stepLimit_ = 0;
 };
@@ -394,5 +703,5 @@ class CGroupOrder {
 std::vector<int> OrderBeforeDependents(const Links& dependents) {
   if (HasDependencyCycle(dependents)) InternalError(kExitInternalObjectOrder);
   if (HasOutsideDependent(dependents)) return OrderBySwaps(dependents);
-  return CGroupOrder(dependents).Run();
+  return CTrackOrder(dependents).Run();
 }

@@ -106,6 +106,65 @@ TEST(DependencyOrderTest, SameOrderAsThePlainScanOnMostlyBackwardGraphs) {
   }
 }
 
+// Paths of dependents written forwards through a stretch of the list, with
+// unrelated objects between their members, followed by objects that each
+// have the head of a path (or another member) as dependent: each of these
+// makes the scan carry the path one step on. Members also get dependents
+// further on (which break their links as the path moves over them), and
+// links into other paths (paths that merge or branch). Links only ever go
+// from a lower rank to a higher one: the stretch ranks by place, the later
+// objects rank below it, the later the lower.
+Links GatheringLinks(std::mt19937& rng, int n) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const int stretch = std::max(1, static_cast<int>(n * (0.3 + 0.5 * unit(rng))));
+  const int pathCount = 1 + static_cast<int>(rng() % 3);
+  const double memberChance = 0.3 + 0.6 * unit(rng);
+  const double extraChance = unit(rng) * 0.3;
+  const double crossChance = unit(rng) * 0.2;
+  Links links(n);
+  std::vector<std::vector<int>> paths(pathCount);
+  std::vector<int> pathOf(n, -1);
+  for (int id = 0; id < stretch; ++id) {
+    if (unit(rng) < memberChance) {
+      const int path = static_cast<int>(rng() % pathCount);
+      if (!paths[path].empty()) links[paths[path].back()].push_back(id);
+      paths[path].push_back(id);
+      pathOf[id] = path;
+    }
+  }
+  auto later = [&](int id) { return id + 1 + static_cast<int>(rng() % (stretch - id)); };
+  for (int id = 0; id + 1 < stretch; ++id) {
+    if (pathOf[id] == -1) continue;
+    if (unit(rng) < extraChance) links[id].push_back(std::min(stretch - 1, later(id)));
+    if (unit(rng) < crossChance) {
+      const std::vector<int>& other = paths[rng() % pathCount];
+      const auto it = std::upper_bound(other.begin(), other.end(), id);
+      if (it != other.end()) links[id].push_back(*(it + static_cast<int>(rng() % (other.end() - it))));
+    }
+  }
+  for (int id = stretch; id < n; ++id) {
+    const std::vector<int>& path = paths[rng() % pathCount];
+    if (!path.empty()) links[id].push_back(unit(rng) < 0.8 ? path.front() : path[rng() % path.size()]);
+    if (unit(rng) < 0.2) links[id].push_back(static_cast<int>(rng() % stretch));
+    if (id > stretch && unit(rng) < 0.1) links[id].push_back(stretch + static_cast<int>(rng() % (id - stretch)));
+  }
+  for (int id = 0; id < n; ++id) {
+    if (!links[id].empty() && unit(rng) < 0.05) links[id].push_back(links[id].front());  // entered twice
+    if (unit(rng) < 0.03) links[id].push_back(id);  // depends on itself
+    std::shuffle(links[id].begin(), links[id].end(), rng);
+  }
+  return links;
+}
+
+TEST(DependencyOrderTest, SameOrderAsThePlainScanOnGatheredPaths) {
+  std::mt19937 rng(47);
+  for (int round = 0; round < 3000; ++round) {
+    const int n = 2 + static_cast<int>(rng() % (round % 10 == 0 ? 400 : 60));
+    const Links links = GatheringLinks(rng, n);
+    ASSERT_EQ(OrderBeforeDependents(links), PlainScan(links)) << "round " << round;
+  }
+}
+
 // Shapes that take the plain scan a number of swaps quadratic in their size.
 TEST(DependencyOrderTest, SameOrderAsThePlainScanOnLongShapes) {
   const int n = 300;
@@ -137,6 +196,14 @@ TEST(DependencyOrderTest, SameOrderAsThePlainScanOnLongShapes) {
       {"two interleaved backward chains joined at the end", [](Links& l) {
          for (int i = 2; i < n; ++i) l[i].push_back(i - 2);
          l[1].push_back(0);
+       }},
+      {"many later objects gather the head of a chain with gaps", [](Links& l) {
+         for (int i = 0; i + 2 < n / 2; i += 2) l[i].push_back(i + 2);
+         for (int i = n / 2; i < n; ++i) l[i].push_back(0);
+       }},
+      {"the same, each gathering object also before the next one", [](Links& l) {
+         for (int i = 0; i + 2 < n / 2; i += 2) l[i].push_back(i + 2);
+         for (int i = n / 2; i < n; ++i) l[i] = {0, std::min(n - 1, i + 1)};
        }},
       {"a backward chain of fans", [](Links& l) {
          for (int i = 10; i < n; i += 10) {

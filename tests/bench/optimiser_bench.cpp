@@ -1,6 +1,7 @@
 // Micro-benchmarks of the optimiser's dependent-first order on the shapes
 // that take the plain swap scan a quadratic number of swaps: chains written
-// backwards (v1 = v2, v2 = v3, ...) and wide fans.
+// backwards (v1 = v2, v2 = v3, ...), wide fans, and many objects gathering
+// the head of a chain whose members have other objects between them.
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -13,7 +14,7 @@
 
 namespace {
 
-enum EShape { kBackwardChain, kChainWithGaps, kFanIn, kFanOut };
+enum EShape { kBackwardChain, kChainWithGaps, kFanIn, kFanOut, kGatherChain };
 
 std::vector<std::vector<int>> ShapeLinks(EShape shape, int n) {
   std::vector<std::vector<int>> links(n);
@@ -23,6 +24,15 @@ std::vector<std::vector<int>> ShapeLinks(EShape shape, int n) {
       case kChainWithGaps: if (i >= 2 && i % 2 == 0) links[i].push_back(i - 2); break;
       case kFanIn: links[i].push_back(0); break;
       case kFanOut: links[n - 1].push_back(i - 1); break;
+      case kGatherChain:
+        // The first half a chain with a gap between any two members, the
+        // second half objects that each have the chain's head as dependent.
+        if (i < n / 2) {
+          if (i % 2 == 0) links[i - 2].push_back(i);
+        } else {
+          links[i].push_back(0);
+        }
+        break;
     }
   }
   return links;
@@ -35,6 +45,9 @@ void OrderShape(benchmark::State& state) {
 }
 BENCHMARK(OrderShape)
     ->ArgsProduct({{kBackwardChain, kChainWithGaps, kFanIn, kFanOut}, {1024, 8192, 65536}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(OrderShape)
+    ->ArgsProduct({{kGatherChain}, {4096, 16384, 65536, 262144}})
     ->Unit(benchmark::kMillisecond);
 
 // The whole optimiser on 65,000 objects of a backward chain.
