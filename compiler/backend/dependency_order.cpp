@@ -206,7 +206,8 @@ class CIndexedRing {
 // come between); as the places only rise, the shift count at which the
 // successor's place reaches the guard is known, and the links are ordered by
 // it. A link due is looked at again when its track is carried: its guard is
-// recomputed, or the track is cut behind it. A dependent moves in front of
+// recomputed, or the track is cut behind it. After a carry, the pieces it
+// went along are joined into one track. A dependent moves in front of
 // its old place only as the object that a swap moves, which lowers the
 // guards of the objects it depends on.
 class CTrackOrder {
@@ -256,6 +257,7 @@ class CTrackOrder {
     CIndexedRing objects;
     CIndexedRing places;
     int shift = 0;
+    int entered = 0;    // carries that came in from a track in front, since the last join
     EntryHeap due;      // links by the shift count at which they are due
     EntryHeap reach;    // the same by the place index their guard reaches, last first
     EntryHeap pending;  // links whose guard lies past the last place
@@ -511,6 +513,7 @@ class CTrackOrder {
     track.objects.Reset();
     track.places.Reset();
     track.shift = 0;
+    track.entered = 0;
     EntryHeap().swap(track.due);
     EntryHeap().swap(track.reach);
     EntryHeap().swap(track.pending);
@@ -638,6 +641,15 @@ class CTrackOrder {
   // standing behind it; returns the head of what follows.
   int Join(int first, int second) {
     if (!IsHead(first) || !IsHead(second) || LastPlace(first) >= Place(second)) return second;
+    if (track_[first] >= 0 && track_[second] >= 0) {
+      // Two tracks are joined only once the carries over their border have
+      // paid for moving the shorter one, so that a border where carries
+      // keep starting (and would cut the joined track again) is kept.
+      STrack& into = tracks_[track_[second]];
+      if (++into.entered < std::min(Size(first), Size(second))) return second;
+      tracks_[track_[first]].entered = 0;
+      into.entered = 0;
+    }
     if (Size(first) >= Size(second)) {
       int t = track_[first];
       if (t < 0) {

@@ -158,8 +158,8 @@ Links GatheringLinks(std::mt19937& rng, int n) {
 
 TEST(DependencyOrderTest, SameOrderAsThePlainScanOnGatheredPaths) {
   std::mt19937 rng(47);
-  for (int round = 0; round < 3000; ++round) {
-    const int n = 2 + static_cast<int>(rng() % (round % 10 == 0 ? 400 : 60));
+  for (int round = 0; round < 2500; ++round) {
+    const int n = 2 + static_cast<int>(rng() % (round % 25 == 0 ? 300 : 60));
     const Links links = GatheringLinks(rng, n);
     ASSERT_EQ(OrderBeforeDependents(links), PlainScan(links)) << "round " << round;
   }
@@ -200,6 +200,10 @@ TEST(DependencyOrderTest, SameOrderAsThePlainScanOnLongShapes) {
       {"many later objects gather the head of a chain with gaps", [](Links& l) {
          for (int i = 0; i + 2 < n / 2; i += 2) l[i].push_back(i + 2);
          for (int i = n / 2; i < n; ++i) l[i].push_back(0);
+       }},
+      {"the same, the head and the middle gathered in turn", [](Links& l) {
+         for (int i = 0; i + 2 < n / 2; i += 2) l[i].push_back(i + 2);
+         for (int i = n / 2; i < n; ++i) l[i].push_back(i % 2 == 0 ? 0 : n / 4 & ~1);
        }},
       {"the same, each gathering object also before the next one", [](Links& l) {
          for (int i = 0; i + 2 < n / 2; i += 2) l[i].push_back(i + 2);

@@ -1,7 +1,8 @@
 // Micro-benchmarks of the optimiser's dependent-first order on the shapes
 // that take the plain swap scan a quadratic number of swaps: chains written
 // backwards (v1 = v2, v2 = v3, ...), wide fans, and many objects gathering
-// the head of a chain whose members have other objects between them.
+// the head (or, in turn, the head and the middle) of a chain whose members
+// have other objects between them.
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum EShape { kBackwardChain, kChainWithGaps, kFanIn, kFanOut, kGatherChain };
+enum EShape { kBackwardChain, kChainWithGaps, kFanIn, kFanOut, kGatherChain, kGatherTwo };
 
 std::vector<std::vector<int>> ShapeLinks(EShape shape, int n) {
   std::vector<std::vector<int>> links(n);
@@ -33,6 +34,15 @@ std::vector<std::vector<int>> ShapeLinks(EShape shape, int n) {
           links[i].push_back(0);
         }
         break;
+      case kGatherTwo:
+        // The same, the gathering objects taking the head and the middle
+        // member in turn.
+        if (i < n / 2) {
+          if (i % 2 == 0) links[i - 2].push_back(i);
+        } else {
+          links[i].push_back(i % 2 == 0 ? 0 : (n / 4) & ~1);
+        }
+        break;
     }
   }
   return links;
@@ -47,7 +57,7 @@ BENCHMARK(OrderShape)
     ->ArgsProduct({{kBackwardChain, kChainWithGaps, kFanIn, kFanOut}, {1024, 8192, 65536}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(OrderShape)
-    ->ArgsProduct({{kGatherChain}, {4096, 16384, 65536, 262144}})
+    ->ArgsProduct({{kGatherChain, kGatherTwo}, {4096, 16384, 65536, 262144}})
     ->Unit(benchmark::kMillisecond);
 
 // The whole optimiser on 65,000 objects of a backward chain.
