@@ -616,8 +616,11 @@ class CTrackOrder {
 
   // The carry of this settling went along the pieces in order, each piece
   // the first dependent of the one before: they are joined into one track.
+  // A single swap of two objects makes no track: most swaps are never
+  // carried again, and a path that is gets its track on the next carry.
   void JoinPieces() {
     if (pieces_.size() < 2) return;
+    if (pieces_.size() == 2 && track_[pieces_[0]] < 0 && track_[pieces_[1]] < 0) return;
     int head = pieces_[0];
     for (size_t k = 1; k < pieces_.size(); ++k) head = Join(head, pieces_[k]);
   }
