@@ -206,10 +206,10 @@ class CIndexedRing {
 // come between); as the places only rise, the shift count at which the
 // successor's place reaches the guard is known, and the links are ordered by
 // it. A link due is looked at again when its track is carried: its guard is
-// recomputed, or the track is cut behind it. After a carry, the pieces it
-// went along are joined into one track. A dependent moves in front of
+// recomputed, or the track is cut behind it. A dependent moves in front of
 // its old place only as the object that a swap moves, which lowers the
-// guards of the objects it depends on.
+// guards of the objects it depends on. After a carry, the pieces it went
+// along are joined into one track.
 class CTrackOrder {
  public:
   explicit CTrackOrder(const Links& dependents)
