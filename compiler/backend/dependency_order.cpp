@@ -660,38 +660,34 @@ class CTrackOrder {
         Append(t, first, pos_[first]);
       }
       const int oldLast = tracks_[t].objects.Back();
-      moved_.clear();
-      if (track_[second] < 0) {
-        moved_.push_back({second, pos_[second]});
-      } else {
-        const int u = track_[second];
-        const STrack& from = tracks_[u];
-        for (int k = from.objects.Lo(); k < from.objects.Hi(); ++k) {
-          moved_.push_back({from.objects.At(k), from.places.At(k + from.shift)});
-        }
-        FreeTrack(u);
-      }
+      TakeMembers(second);
       for (const auto& [id, place] : moved_) Append(t, id, place);
       Arm(oldLast);
       for (const auto& [id, place] : moved_) Arm(id);
       SchedulePending(t);
     } else {
       const int t = track_[second];
-      moved_.clear();
-      if (track_[first] < 0) {
-        moved_.push_back({first, pos_[first]});
-      } else {
-        const int u = track_[first];
-        const STrack& from = tracks_[u];
-        for (int k = from.objects.Lo(); k < from.objects.Hi(); ++k) {
-          moved_.push_back({from.objects.At(k), from.places.At(k + from.shift)});
-        }
-        FreeTrack(u);
-      }
+      TakeMembers(first);
       for (auto it = moved_.rbegin(); it != moved_.rend(); ++it) Prepend(t, it->first, it->second);
       for (const auto& [id, place] : moved_) Arm(id);
     }
     return first;
+  }
+
+  // The objects of `id`'s track with their places (or `id` alone with its
+  // own), in track order, into moved_; the track is freed.
+  void TakeMembers(int id) {
+    moved_.clear();
+    if (track_[id] < 0) {
+      moved_.push_back({id, pos_[id]});
+      return;
+    }
+    const int u = track_[id];
+    const STrack& from = tracks_[u];
+    for (int k = from.objects.Lo(); k < from.objects.Hi(); ++k) {
+      moved_.push_back({from.objects.At(k), from.places.At(k + from.shift)});
+    }
+    FreeTrack(u);
   }
 
   const int n_;
