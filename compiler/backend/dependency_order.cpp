@@ -12,7 +12,7 @@
 
 namespace {
 
-using Links = std::vector<std::vector<int>>;
+using Links = CDependentLists;
 
 // True when the dependents (self-references aside) form a cycle, on which
 // the swapping would never settle.
@@ -41,14 +41,15 @@ bool HasDependencyCycle(const Links& dependents) {
 }
 
 bool HasOutsideDependent(const Links& dependents) {
-  for (const std::vector<int>& deps : dependents) {
+  for (std::size_t id = 0; id < dependents.size(); ++id) {
+    const Links::CList deps = dependents[id];
     if (std::find(deps.begin(), deps.end(), kOutsideList) != deps.end()) return true;
   }
   return false;
 }
 
-Links ReverseLinks(const Links& dependents) {
-  Links dependedOnBy(dependents.size());
+std::vector<std::vector<int>> ReverseLinks(const Links& dependents) {
+  std::vector<std::vector<int>> dependedOnBy(dependents.size());
   for (size_t id = 0; id < dependents.size(); ++id) {
     for (int dep : dependents[id]) {
       if (dep != kOutsideList) dependedOnBy[dep].push_back(static_cast<int>(id));
@@ -63,7 +64,7 @@ Links ReverseLinks(const Links& dependents) {
 // moved to the front, and the place the dependent moved to.
 std::vector<int> OrderBySwaps(const Links& dependents) {
   const int n = static_cast<int>(dependents.size());
-  const Links dependedOnBy = ReverseLinks(dependents);
+  const std::vector<std::vector<int>> dependedOnBy = ReverseLinks(dependents);
   std::vector<int> at(n);
   std::vector<int> pos(n);
   for (int i = 0; i < n; ++i) at[i] = pos[i] = i;
@@ -118,7 +119,8 @@ void FlattenLinks(const Links& dependents, SFlatLinks& deps, SFlatLinks& preds) 
   preds.begin.assign(n + 1, 0);
   std::vector<int> own;
   for (int id = 0; id < n; ++id) {
-    own.assign(dependents[id].begin(), dependents[id].end());
+    const Links::CList list = dependents[id];
+    own.assign(list.begin(), list.end());
     std::sort(own.begin(), own.end());
     own.erase(std::unique(own.begin(), own.end()), own.end());
     deps.links.insert(deps.links.end(), own.begin(), own.end());
@@ -710,6 +712,21 @@ class CTrackOrder {
 };
 
 }  // namespace
+
+CDependentLists::CDependentLists(const std::vector<std::vector<int>>& lists) {
+  std::size_t ids = 0;
+  for (const std::vector<int>& list : lists) ids += list.size();
+  Reserve(lists.size(), ids);
+  for (const std::vector<int>& list : lists) {
+    ids_.insert(ids_.end(), list.begin(), list.end());
+    EndList();
+  }
+}
+
+void CDependentLists::Reserve(std::size_t lists, std::size_t ids) {
+  ends_.reserve(lists);
+  ids_.reserve(ids);
+}
 
 std::vector<int> OrderBeforeDependents(const Links& dependents) {
   if (HasDependencyCycle(dependents)) InternalError(kExitInternalObjectOrder);

@@ -89,15 +89,19 @@ constexpr int kKindDelay = 0x4f;
 struct SObjectGraph {
   explicit SObjectGraph(const ProgramObjectVector& list) : objects(list) {
     NumberObjects(objects);
-    const int n = static_cast<int>(objects.size());
-    dependents.resize(n);
-    for (int id = 0; id < n; ++id) {
-      if (objects[id] == nullptr) continue;
-      dependents[id].reserve(objects[id]->dependents.size());
-      for (const SProgramObject* d : objects[id]->dependents) {
-        if (d == nullptr) break;
-        dependents[id].push_back(IdOf(d));
+    std::size_t ids = 0;
+    for (const SProgramObject* o : objects) {
+      if (o != nullptr) ids += o->dependents.size();
+    }
+    dependents.Reserve(objects.size(), ids);
+    for (const SProgramObject* o : objects) {
+      if (o != nullptr) {
+        for (const SProgramObject* d : o->dependents) {
+          if (d == nullptr) break;
+          dependents.Add(IdOf(d));
+        }
       }
+      dependents.EndList();
     }
   }
 
@@ -106,7 +110,7 @@ struct SObjectGraph {
   }
 
   const ProgramObjectVector& objects;
-  std::vector<std::vector<int>> dependents;  // up to the first null entry
+  CDependentLists dependents;  // up to the first null entry
 };
 
 // A doubly linked order of ids whose labels compare like positions.

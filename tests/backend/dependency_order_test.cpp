@@ -229,6 +229,28 @@ TEST(DependencyOrderTest, DependentsOutsideTheListStandForTheFirstPlace) {
   EXPECT_EQ(OrderBeforeDependents(links), (std::vector<int>{2, 3, 0, 1}));
 }
 
+// The flat lists read back as the lists they were made of, empty ones at
+// the front, in the middle and at the end included.
+TEST(DependencyOrderTest, FlatDependentListsReadAsTheirLists) {
+  const Links lists = {{}, {3, 1}, {}, {}, {0, 0, 2}, {kOutsideList}, {}};
+  auto read = [](const CDependentLists& flat) {
+    Links back(flat.size());
+    for (std::size_t id = 0; id < flat.size(); ++id) {
+      for (int dep : flat[id]) back[id].push_back(dep);
+      EXPECT_EQ(flat[id].size(), back[id].size());
+    }
+    return back;
+  };
+  EXPECT_EQ(read(CDependentLists(lists)), lists);
+  CDependentLists made;
+  for (const std::vector<int>& list : lists) {
+    for (int dep : list) made.Add(dep);
+    made.EndList();
+  }
+  EXPECT_EQ(read(made), lists);
+  EXPECT_EQ(CDependentLists().size(), 0u);
+}
+
 TEST(DependencyOrderTest, CycleIsAnInternalError) {
   for (const Links& links : {Links{{1}, {0}}, Links{{}, {2}, {3}, {1}}}) {
     SRun run = Capture([&] { OrderBeforeDependents(links); });

@@ -49,7 +49,7 @@ std::vector<std::vector<int>> ShapeLinks(EShape shape, int n) {
 }
 
 void OrderShape(benchmark::State& state) {
-  const auto links = ShapeLinks(static_cast<EShape>(state.range(0)), static_cast<int>(state.range(1)));
+  const CDependentLists links(ShapeLinks(static_cast<EShape>(state.range(0)), static_cast<int>(state.range(1))));
   for (auto _ : state) benchmark::DoNotOptimize(OrderBeforeDependents(links));
   state.SetComplexityN(state.range(1));
 }
