@@ -24,6 +24,7 @@
 #include "language/predefined_constants.h"
 #include "parser/compile_drivers.h"
 #include "parser/compile_state.h"
+#include "parser/objects/object_placement.h"
 #include "parser/type_checker.h"
 #include "preproc/macro_call_lines.h"
 #include "preproc/macro_definitions.h"
@@ -133,6 +134,7 @@ int RunCompileStage(const SCommandLine& commandLine) {
     WriteExpandedFunctions();
 
     CompileStatementList({predefined.back()}, objects);
+    EndGraphBuilding(objects);
 
     OptimizeProgram(objects);
     CheckProgramTypes(objects);

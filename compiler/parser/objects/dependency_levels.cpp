@@ -177,4 +177,5 @@ bool EdgeClosesCycle(SProgramObject* object, SProgramObject* dependent, bool kno
 
 void ForgetLevelSources(SProgramObject& object) {
   if (object.levelSources != CLinkLists::kEnd) ClearSources(&object);
+  Sources().ReleaseIfUnused();
 }

@@ -19,5 +19,6 @@
 bool EdgeClosesCycle(SProgramObject* object, SProgramObject* dependent, bool known);
 
 // Gives the entries of object's list of same-level sources back to their
-// store (when the object goes).
+// store (when the object goes, or the graph is built); the store gives its
+// memory back once no object holds a list.
 void ForgetLevelSources(SProgramObject& object);

@@ -26,7 +26,8 @@ void AppendInput(SProgramObject* object, SProgramObject* input);
 bool ReachesKind(const SProgramObject& object, int kind);
 
 // Gives the entries of object's list of the objects it is an input of back
-// to their store (when the object goes).
+// to their store (when the object goes, or the graph is built); the store
+// gives its memory back once no object holds a list.
 void ForgetInputOf(SProgramObject& object);
 
 // A stamp that changes whenever an object that already reached a tracked

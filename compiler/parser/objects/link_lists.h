@@ -31,6 +31,7 @@ class CLinkLists {
       at = size_++;
     }
     Entry(at) = {object, head};
+    ++used_;
     return at;
   }
   // Gives the entries of the list `head` back; returns the empty list.
@@ -40,8 +41,17 @@ class CLinkLists {
       Entry(head).next = free_;
       free_ = head;
       head = next;
+      --used_;
     }
     return kEnd;
+  }
+  // Gives the blocks back when no list holds an entry: a store whose lists
+  // are all cleared for good costs nothing.
+  void ReleaseIfUnused() {
+    if (used_ != 0) return;
+    std::vector<std::unique_ptr<SLink[]>>().swap(blocks_);
+    size_ = 0;
+    free_ = kEnd;
   }
   const SLink& At(std::size_t position) const { return blocks_[position / kBlock][position % kBlock]; }
 
@@ -52,4 +62,5 @@ class CLinkLists {
   std::vector<std::unique_ptr<SLink[]>> blocks_;
   std::size_t size_ = 0;
   std::size_t free_ = kEnd;
+  std::size_t used_ = 0;  // entries in lists
 };

@@ -112,6 +112,15 @@ void CheckRecursion(SProgramObject* object, SProgramObject* dependent) {
   if (!known) object->dependents.push_back(dependent);
 }
 
+void EndGraphBuilding(const ProgramObjectVector& objects) {
+  for (SProgramObject* object : objects) {
+    if (object == nullptr) continue;
+    ForgetLevelSources(*object);
+    ForgetInputOf(*object);
+  }
+  std::unordered_map<const SProgramObject*, SDependentSet>().swap(DependentSets());
+}
+
 void PlaceObject(ProgramObjectVector& objects, int childIndex, int parentIndex, bool asInput, bool notifyParent,
                  bool notifyChild, int /*targetIndex*/, bool recordOwner, int gateIndex) {
   SProgramObject* child = objects.at(static_cast<std::size_t>(childIndex));

@@ -29,6 +29,14 @@ void PlaceObject(ProgramObjectVector& objects, int childIndex, int parentIndex, 
 // here: the check knows the edges it made, not ones added behind its back.
 void CheckRecursion(SProgramObject* object, SProgramObject* dependent);
 
+// Ends the building of the object graph: drops what the cycle check and
+// the tracked kinds keep only to take in further edges (the level sources,
+// the lists of the objects each object is an input of, the sets beside long
+// dependents lists), which the phases after the statement compiler never
+// read, so that they do not stand beside the optimiser's tables at the
+// peak. `objects` holds every object placed. No edge may be made after it.
+void EndGraphBuilding(const ProgramObjectVector& objects);
+
 // Appends to `list` every object of kind `kind` reachable from `object`
 // through the inputs (the object before its inputs, once per path), except
 // `excluded`, whose inputs are still visited.

@@ -20,7 +20,8 @@ std::vector<SProgramObject*> Read(const CLinkLists& lists, std::size_t head) {
 // Lists grown and cleared in random turns read as the vectors they stand
 // for (newest entry first), across the store's blocks; cleared entries are
 // used again, so the store never holds more entries than the lists did at
-// their largest.
+// their largest. Once every list is cleared the store can give its blocks
+// back, and starts again from its first entry.
 TEST(LinkLists, ListsReadAsTheirEntriesAndClearedEntriesAreUsedAgain) {
   std::mt19937 random(62);
   std::vector<SProgramObject> objects(50);
@@ -48,4 +49,9 @@ TEST(LinkLists, ListsReadAsTheirEntriesAndClearedEntriesAreUsedAgain) {
   for (std::size_t list = 0; list < heads.size(); ++list) EXPECT_EQ(Read(lists, heads[list]), expected[list]);
   EXPECT_GT(mostLive, 4096u);  // the lists spread over more than one block
   EXPECT_LT(largestPosition, mostLive);
+  lists.ReleaseIfUnused();  // lists still hold entries: nothing changes
+  for (std::size_t list = 0; list < heads.size(); ++list) EXPECT_EQ(Read(lists, heads[list]), expected[list]);
+  for (std::size_t& head : heads) head = lists.Clear(head);
+  lists.ReleaseIfUnused();
+  EXPECT_EQ(lists.Add(CLinkLists::kEnd, &objects[0]), 0u);
 }
