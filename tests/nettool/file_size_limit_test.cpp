@@ -101,8 +101,12 @@ TEST(FileSizeLimit, OutputCommands) {
     const LimitRun free = RunUnderLimit(dir, "unlimited", c.words, fake.Address());
     ASSERT_EQ(free.status, c.ok ? 0 : 255) << c.label;
     ASSERT_EQ(free.errors, "") << c.label;
-    if (c.words.empty()) EXPECT_EQ(free.output, usage);
-    if (c.words.size() == 2 && c.words[0] == "-S") EXPECT_EQ(free.output, state);
+    if (c.words.empty()) {
+      EXPECT_EQ(free.output, usage);
+    }
+    if (c.words.size() == 2 && c.words[0] == "-S") {
+      EXPECT_EQ(free.output, state);
+    }
     if (c.words.size() == 2 && c.words[1] == "tele.bin") {
       EXPECT_EQ(free.output.substr(free.output.size() - listingEnd.size()), listingEnd);
       EXPECT_GT(free.output.size(), 100u);
