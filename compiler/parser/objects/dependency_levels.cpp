@@ -177,5 +177,6 @@ bool EdgeClosesCycle(SProgramObject* object, SProgramObject* dependent, bool kno
 
 void ForgetLevelSources(SProgramObject& object) {
   if (object.levelSources != CLinkLists::kEnd) ClearSources(&object);
-  Sources().ReleaseIfUnused();
 }
+
+void ReleaseLevelSourceStore() { Sources().ReleaseIfUnused(); }

@@ -19,6 +19,9 @@
 bool EdgeClosesCycle(SProgramObject* object, SProgramObject* dependent, bool known);
 
 // Gives the entries of object's list of same-level sources back to their
-// store (when the object goes, or the graph is built); the store gives its
-// memory back once no object holds a list.
+// store (when the object goes, or the graph is built).
 void ForgetLevelSources(SProgramObject& object);
+
+// Gives the store's memory back when no object holds a list of level
+// sources any more (the graph is built).
+void ReleaseLevelSourceStore();

@@ -79,8 +79,9 @@ bool ReachesKind(const SProgramObject& object, int kind) {
 
 void ForgetInputOf(SProgramObject& object) {
   if (object.inputOf != CLinkLists::kEnd) object.inputOf = InputOf().Clear(object.inputOf);
-  InputOf().ReleaseIfUnused();
 }
+
+void ReleaseInputOfStore() { InputOf().ReleaseIfUnused(); }
 
 std::uint64_t KindsBelowStamp(std::uint32_t bit) {
   std::size_t index = 0;

@@ -26,9 +26,12 @@ void AppendInput(SProgramObject* object, SProgramObject* input);
 bool ReachesKind(const SProgramObject& object, int kind);
 
 // Gives the entries of object's list of the objects it is an input of back
-// to their store (when the object goes, or the graph is built); the store
-// gives its memory back once no object holds a list.
+// to their store (when the object goes, or the graph is built).
 void ForgetInputOf(SProgramObject& object);
+
+// Gives the store's memory back when no object holds such a list any more
+// (the graph is built).
+void ReleaseInputOfStore();
 
 // A stamp that changes whenever an object that already reached a tracked
 // kind gets another way to it: a new input that reaches it, or an input

@@ -118,6 +118,8 @@ void EndGraphBuilding(const ProgramObjectVector& objects) {
     ForgetLevelSources(*object);
     ForgetInputOf(*object);
   }
+  ReleaseLevelSourceStore();
+  ReleaseInputOfStore();
   std::unordered_map<const SProgramObject*, SDependentSet>().swap(DependentSets());
 }
 
