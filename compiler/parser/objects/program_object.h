@@ -83,6 +83,36 @@ class CAddressAttributes {
   std::unique_ptr<Map> map_;
 };
 
+// The if objects that an object is recorded under (SProgramObject::branches).
+// Most objects have none, so the list costs one pointer until its first
+// entry.
+class CBranchList {
+ public:
+  using List = std::vector<SProgramObject*>;
+
+  List::const_iterator begin() const { return Items().begin(); }
+  List::const_iterator end() const { return Items().end(); }
+  bool empty() const { return list_ == nullptr || list_->empty(); }
+  void push_back(SProgramObject* object) {
+    if (!list_) list_ = std::make_unique<List>();
+    list_->push_back(object);
+  }
+  CBranchList& operator=(std::initializer_list<SProgramObject*> entries) {
+    list_ = std::make_unique<List>(entries);
+    return *this;
+  }
+  const List& Items() const { return list_ ? *list_ : None(); }
+
+ private:
+  static const List& None() {
+    static const List none;
+    return none;
+  }
+  std::unique_ptr<List> list_;
+};
+
+inline bool operator==(const CBranchList& a, const CBranchList::List& b) { return a.Items() == b; }
+
 // Every program object of the run, by pointer; an object's number is its
 // index after the optimiser's last renumbering. Objects are never deleted.
 using ProgramObjectVector = std::vector<SProgramObject*>;
@@ -122,7 +152,7 @@ struct SProgramObject {
   SProgramObject* source = nullptr;  // object the fold merges this one into
   // If objects (kinds 25, 47) recorded by placement; a dependent that is also
   // listed here is not written as a dependency.
-  std::vector<SProgramObject*> branches;
+  CBranchList branches;
   std::vector<SProgramObject*> dependents;
   CAddressAttributes attributes;  // ETS columns of an address
   bool bitLengthSet = false;
