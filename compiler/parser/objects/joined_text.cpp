@@ -6,13 +6,17 @@
 #include <ostream>
 #include <vector>
 
-// A part is a leaf (its characters follow it in the same block) or a join
-// of two parts. Parts are counted references: a text, and every join that
-// holds a part, owns one.
+// A part is a leaf (its characters follow it in the same block), a join of
+// two parts, or a join of a part and a few characters kept in the join
+// itself. Parts are counted references: a text, and every join that holds a
+// part, owns one.
+enum class EPartKind : std::uint8_t { kLeaf, kJoin, kShortTailJoin };
+
 struct CJoinedText::SPart {
   std::size_t length;
   std::uint32_t refs;
-  bool joined;
+  EPartKind kind;
+  std::uint8_t tailLength;  // a short-tail join's own characters; 0 for the other kinds
 };
 
 namespace {
@@ -31,10 +35,26 @@ struct SJoin {
   char front[kFrontLength];
 };
 
+// A tail this short is copied into the join, in the room of the tail
+// pointer: each level of a sum of short operands ("+a") then costs one
+// block instead of a join and a leaf.
+constexpr std::size_t kShortTail = sizeof(SPart*);
+
+struct SShortTailJoin {
+  SPart part;
+  SPart* head;
+  char tail[kShortTail];
+  char front[kFrontLength];
+};
+
+static_assert(sizeof(SShortTailJoin) == sizeof(SJoin), "both joins take blocks of one size");
+
 // Two leaves that together are this short become one leaf: the
 // punctuation a level adds ("(", ",", "=") then costs no join of its own.
 constexpr std::size_t kSmallLeaf = 24;
 
+// Parts alive, and the characters held by leaves and short tails (the
+// fronts are copies and are not counted).
 std::size_t gPartCount = 0;
 std::size_t gCharacterCount = 0;
 
@@ -42,10 +62,12 @@ char* Characters(SPart* leaf) { return reinterpret_cast<char*>(leaf + 1); }
 const char* Characters(const SPart* leaf) { return reinterpret_cast<const char*>(leaf + 1); }
 SJoin* AsJoin(SPart* part) { return reinterpret_cast<SJoin*>(part); }
 const SJoin* AsJoin(const SPart* part) { return reinterpret_cast<const SJoin*>(part); }
+SShortTailJoin* AsShortTailJoin(SPart* part) { return reinterpret_cast<SShortTailJoin*>(part); }
+const SShortTailJoin* AsShortTailJoin(const SPart* part) { return reinterpret_cast<const SShortTailJoin*>(part); }
 
 SPart* NewLeaf(const char* first, std::size_t length) {
   void* block = ::operator new(sizeof(SPart) + length);
-  SPart* leaf = new (block) SPart{length, 1, false};
+  SPart* leaf = new (block) SPart{length, 1, EPartKind::kLeaf, 0};
   if (length != 0) std::memcpy(Characters(leaf), first, length);
   ++gPartCount;
   gCharacterCount += length;
@@ -53,41 +75,82 @@ SPart* NewLeaf(const char* first, std::size_t length) {
 }
 
 // The first min(length, kFrontLength) characters of `part`.
-const char* Front(const SPart* part) { return part->joined ? AsJoin(part)->front : Characters(part); }
+const char* Front(const SPart* part) {
+  switch (part->kind) {
+    case EPartKind::kJoin:
+      return AsJoin(part)->front;
+    case EPartKind::kShortTailJoin:
+      return AsShortTailJoin(part)->front;
+    case EPartKind::kLeaf:
+      break;
+  }
+  return Characters(part);
+}
+
+// Fills `front` with the first characters of `head` followed by `tail`.
+void FillFront(char* front, const SPart* head, const char* tail, std::size_t tailLength) {
+  const std::size_t fromHead = std::min(head->length, kFrontLength);
+  std::memcpy(front, Front(head), fromHead);
+  std::memcpy(front + fromHead, tail, std::min(tailLength, kFrontLength - fromHead));
+}
 
 SPart* NewJoin(SPart* head, SPart* tail) {
-  SJoin* join = new SJoin{SPart{head->length + tail->length, 1, true}, head, tail, {}};
-  const std::size_t fromHead = std::min(head->length, kFrontLength);
-  std::memcpy(join->front, Front(head), fromHead);
-  std::memcpy(join->front + fromHead, Front(tail), std::min(tail->length, kFrontLength - fromHead));
+  SJoin* join = new SJoin{SPart{head->length + tail->length, 1, EPartKind::kJoin, 0}, head, tail, {}};
+  FillFront(join->front, head, Front(tail), tail->length);
   ++head->refs;
   ++tail->refs;
   ++gPartCount;
   return &join->part;
 }
 
-void Free(SPart* part) {
-  --gPartCount;
-  if (part->joined) {
-    delete AsJoin(part);
-  } else {
-    gCharacterCount -= part->length;
-    part->~SPart();
-    ::operator delete(part);
-  }
+// `head` followed by `length` (at most kShortTail) characters.
+SPart* NewShortTailJoin(SPart* head, const char* tail, std::size_t length) {
+  SShortTailJoin* join = new SShortTailJoin{
+      SPart{head->length + length, 1, EPartKind::kShortTailJoin, static_cast<std::uint8_t>(length)}, head, {}, {}};
+  std::memcpy(join->tail, tail, length);
+  FillFront(join->front, head, tail, length);
+  ++head->refs;
+  ++gPartCount;
+  gCharacterCount += length;
+  return &join->part;
 }
 
-// Drops one reference to `part` and frees what no one holds any more. The
-// joins freed on the way hold the parts still to be dropped, so a chain of
-// any length is released without a stack.
+void Free(SPart* part) {
+  --gPartCount;
+  switch (part->kind) {
+    case EPartKind::kJoin:
+      delete AsJoin(part);
+      return;
+    case EPartKind::kShortTailJoin:
+      gCharacterCount -= part->tailLength;
+      delete AsShortTailJoin(part);
+      return;
+    case EPartKind::kLeaf:
+      break;
+  }
+  gCharacterCount -= part->length;
+  part->~SPart();
+  ::operator delete(part);
+}
+
+// Drops one reference to `part` and frees what no one holds any more. A
+// short-tail join holds only its head, which is dropped next; the joins of
+// two parts freed on the way hold the tails still to be dropped, so a chain
+// of any length is released without a stack.
 void Release(SPart* part) {
   SJoin* pending = nullptr;  // freed joins: head = the tail still to drop, tail = next
   for (;;) {
     while (part != nullptr) {
       if (--part->refs != 0) break;
-      if (!part->joined) {
+      if (part->kind == EPartKind::kLeaf) {
         Free(part);
         break;
+      }
+      if (part->kind == EPartKind::kShortTailJoin) {
+        SPart* head = AsShortTailJoin(part)->head;
+        Free(part);
+        part = head;
+        continue;
       }
       SJoin* join = AsJoin(part);
       part = join->head;
@@ -103,22 +166,41 @@ void Release(SPart* part) {
   }
 }
 
-// Calls visit(characters, length) for the leaves of `root` in order, until a
-// visit returns false; returns whether every visit returned true.
+// Calls visit(characters, length) for the leaves and short tails of `root`
+// in order, until a visit returns false; returns whether every visit
+// returned true.
 template <typename VisitT>
 bool VisitLeaves(const SPart* root, VisitT visit) {
   if (root == nullptr) return true;
   // Most texts are one leaf: no stack for them.
-  if (!root->joined) return root->length == 0 || visit(Characters(root), root->length);
-  std::vector<const SPart*> stack;
+  if (root->kind == EPartKind::kLeaf) return root->length == 0 || visit(Characters(root), root->length);
+  // A part still to be read whole, or the short tail of a join whose head
+  // has been read.
+  struct SStep {
+    const SPart* part;
+    bool shortTail;
+  };
+  std::vector<SStep> stack;
   stack.reserve(16);
-  stack.push_back(root);
+  stack.push_back({root, false});
   while (!stack.empty()) {
-    const SPart* part = stack.back();
+    const SStep step = stack.back();
     stack.pop_back();
-    while (part->joined) {
-      stack.push_back(AsJoin(part)->tail);
-      part = AsJoin(part)->head;
+    const SPart* part = step.part;
+    if (step.shortTail) {
+      if (!visit(AsShortTailJoin(part)->tail, part->tailLength)) return false;
+      continue;
+    }
+    for (;;) {
+      if (part->kind == EPartKind::kJoin) {
+        stack.push_back({AsJoin(part)->tail, false});
+        part = AsJoin(part)->head;
+      } else if (part->kind == EPartKind::kShortTailJoin) {
+        stack.push_back({part, true});
+        part = AsShortTailJoin(part)->head;
+      } else {
+        break;
+      }
     }
     if (part->length != 0 && !visit(Characters(part), part->length)) return false;
   }
@@ -166,12 +248,15 @@ std::size_t CJoinedText::size() const noexcept { return part_ == nullptr ? 0 : p
 CJoinedText& CJoinedText::operator+=(const CJoinedText& tail) {
   if (tail.part_ == nullptr) return *this;
   if (part_ == nullptr) return *this = tail;
+  const SPart* last = tail.part_;
   SPart* joined = nullptr;
-  if (!part_->joined && !tail.part_->joined && part_->length + tail.part_->length <= kSmallLeaf) {
+  if (part_->kind == EPartKind::kLeaf && last->kind == EPartKind::kLeaf && part_->length + last->length <= kSmallLeaf) {
     char buffer[kSmallLeaf];
     std::memcpy(buffer, Characters(part_), part_->length);
-    std::memcpy(buffer + part_->length, Characters(tail.part_), tail.part_->length);
-    joined = NewLeaf(buffer, part_->length + tail.part_->length);
+    std::memcpy(buffer + part_->length, Characters(last), last->length);
+    joined = NewLeaf(buffer, part_->length + last->length);
+  } else if (last->kind == EPartKind::kLeaf && last->length <= kShortTail) {
+    joined = NewShortTailJoin(part_, Characters(last), last->length);
   } else {
     joined = NewJoin(part_, tail.part_);
   }

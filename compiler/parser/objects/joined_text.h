@@ -60,6 +60,7 @@ inline bool operator!=(const CJoinedText& a, const char* b) { return !(a == b); 
 std::ostream& operator<<(std::ostream& out, const CJoinedText& text);
 
 // The number of parts alive now (leaves and joins) and the characters their
-// leaves hold; for tests of what a compile keeps.
+// leaves hold, with the few characters a join keeps in place of a short
+// tail; for tests of what a compile keeps.
 std::size_t JoinedTextPartCount();
 std::size_t JoinedTextCharacterCount();
