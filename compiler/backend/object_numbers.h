@@ -14,7 +14,8 @@ class CObjectNumbers {
  public:
   // Forgets every number.
   void clear() {
-    ++stamp_;
+    // 0 is the stamp of objects never numbered: it is skipped.
+    if (++stamp_ == 0) stamp_ = 1;
     size_ = 0;
   }
   std::size_t size() const { return size_; }
@@ -33,7 +34,7 @@ class CObjectNumbers {
   }
 
  private:
-  std::uint64_t stamp_ = 1;  // objects start with stamp 0: in no map
+  std::uint32_t stamp_ = 1;  // objects start with stamp 0: in no map
   std::size_t size_ = 0;
 };
 

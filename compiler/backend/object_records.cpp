@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "backend/number_text.h"
 #include "backend/object_numbers.h"
@@ -49,7 +50,7 @@ std::string FloatValueText(const std::string& number) {
 
 // The "DEF:" value of an object, false when it has none.
 bool DefinitionValue(const SProgramObject& o, std::string& def) {
-  const std::string& v = o.value;
+  const std::string v = o.value.str();
   size_t n = v.size();
   if (n == 0) return false;
   if (o.dataType == kTypeString) {
@@ -160,10 +161,10 @@ std::string DebugRow(const SProgramObject& o, unsigned number) {
   std::string name;
   if (o.kind == kKindVariable) {
     if ((!o.name.empty() && o.name[0] == '$') || o.name == "comobject") return "";
-    name = o.name;
+    name = o.name.str();
   } else if (o.kind == kKindInput) {
     if (o.inputs.empty() || o.inputs.front() == nullptr) return "";
-    name = o.inputs.front()->name;
+    name = o.inputs.front()->name.str();
   } else {
     return "";
   }
@@ -195,8 +196,9 @@ unsigned SProgramObject::GroupAddress() const {
   } else if (!name.empty() && name[0] == '\'') {
     // A typed literal such as ''1/2/3''b01: the address stands between the
     // runs of apostrophes.
-    const size_t first = name.find_first_not_of('\'');
-    if (first != std::string::npos) text = name.substr(first, name.find('\'', first) - first);
+    const std::string_view spelled = name.view();
+    const size_t first = spelled.find_first_not_of('\'');
+    if (first != std::string_view::npos) text = std::string(spelled.substr(first, spelled.find('\'', first) - first));
     if (text.empty()) InternalError(114);
   } else {
     if (name.size() > 2) text = name.substr(1, name.size() - 2);
@@ -237,7 +239,7 @@ std::string FormatAddressTableRow(SProgramObject& object) {
   if (it != gVariableTable->end() && it->second != nullptr) typed = it->second;
 
   const std::vector<std::string>& columns = *gEtsColumnNames;
-  std::string row = object.name;
+  std::string row = object.name.str();
   row += "\t" + BitLenText(typed->bitLength);
   row += "\t" + DataTypeName(typed->dataType, object.bitLength);
   for (EEtsColumn column : {kEtsMainGroup, kEtsMiddleGroup, kEtsName}) row += "\t" + object.attributes[columns[column]];

@@ -57,16 +57,17 @@ void ImportEtsAddress(SProgramObject& object, const std::vector<std::string>& fi
   for (std::size_t i = 0; i < columns.size(); ++i) object.attributes[columns[i]] = fields[i];
 
   const std::string& name = fields[kEtsName];
-  object.name = "\"" + name + "-" + fields[kEtsAddress] + "\"";
+  const std::string spelled = "\"" + name + "-" + fields[kEtsAddress] + "\"";
+  object.name = spelled;
   object.text = fields[kEtsMainGroup] + "." + fields[kEtsMiddleGroup] + "." + name;
 
-  if (gImportedAddresses.count(object.name) != 0) {
+  if (gImportedAddresses.count(spelled) != 0) {
     std::cout << gCatalog.TranslateSyntax("Doppelte Eib-Variablendefinition von") << " >" << object.name << "<"
               << std::endl
               << "ID:" << kExitDuplicateImportedAddress;
     ExitWithError(kExitDuplicateImportedAddress);
   }
-  gImportedAddresses[object.name] = &object;
+  gImportedAddresses[spelled] = &object;
 
   const std::string& type = fields[kEtsType];
   object.bitLength = BitLenFromSizeText(type);
@@ -88,6 +89,6 @@ void ImportEsfExport(const std::vector<std::string>& lines, ProgramObjectVector&
     objects.push_back(object);
     ImportEtsAddress(*object, fields);
     rows.push_back(object);
-    AddInternalAssignment(object->name, object->bitLength);
+    AddInternalAssignment(object->name.str(), object->bitLength);
   }
 }

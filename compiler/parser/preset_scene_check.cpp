@@ -20,7 +20,7 @@ bool SameType(const SProgramObject& a, const SProgramObject& b) {
 
 [[noreturn]] void ThrowNoMatch(const SProgramObject& preset) {
   throw NMeldungen::CRuntimeError(
-      gCatalog.TranslateTypes("Argumenttyp von presetscene() passt nicht zu scene()") + Quoted(preset.name),
+      gCatalog.TranslateTypes("Argumenttyp von presetscene() passt nicht zu scene()") + Quoted(preset.name.str()),
       kNoMatchCode);
 }
 
@@ -43,7 +43,7 @@ void CheckPresetSceneArguments(const SProgramObject& preset, int& position) {
   position = n;
   if (m < n - 1) {
     throw NMeldungen::CRuntimeError(
-        gCatalog.TranslateTypes("Zu viele Argumente in presetscene() - passt nicht zu scene()") + Quoted(preset.name),
+        gCatalog.TranslateTypes("Zu viele Argumente in presetscene() - passt nicht zu scene()") + Quoted(preset.name.str()),
         kNoMatchCode);
   }
   for (int k = 3; k < n; k += 2) {
@@ -53,13 +53,13 @@ void CheckPresetSceneArguments(const SProgramObject& preset, int& position) {
     if (!SameType(value, sceneArgument) && sceneArgument.dataType != 0) ThrowNoMatch(preset);
     position = k + 1;
     if (k + 1 >= n) {
-      throw NMeldungen::CRuntimeError(gCatalog.TranslateTypes("Zu wenig Argumente in ") + Quoted(preset.name),
+      throw NMeldungen::CRuntimeError(gCatalog.TranslateTypes("Zu wenig Argumente in ") + Quoted(preset.name.str()),
                                       kTooFewCode);
     }
     const SProgramObject& flag = *preset.inputs[static_cast<std::size_t>(k + 1)];
     if (flag.bitLength != 1 || flag.dataType != 1) {
       throw NMeldungen::CRuntimeError(std::to_string(k + 1) + gCatalog.TranslateTypes("-tes Argument von ") +
-                                          Quoted(preset.name) + " muss b01-Typ sein",
+                                          Quoted(preset.name.str()) + " muss b01-Typ sein",
                                       kNoFlagCode);
     }
   }

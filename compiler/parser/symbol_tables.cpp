@@ -77,7 +77,7 @@ int FindImportedAddressObject(const std::string& name, ProgramObjectVector& obje
 }
 
 void RegisterObjectText(SProgramObject* object, const CJoinedText& text) {
-  if (text == object->name) {
+  if (text.Equals(object->name.view().data(), object->name.size())) {
     // The object's own name: no table entry; an address keeps it as text.
     if (object->kind == kKindGroupAddress && object->text.empty()) object->text = text;
   } else if (object->text.empty()) {

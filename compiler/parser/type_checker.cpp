@@ -126,10 +126,10 @@ bool CTypeWalk::Enter(SProgramObject& o) {
   }
 
   if (o.kind == kKindVariable && o.inputs.empty())
-    throw NMeldungen::CRuntimeError(gCatalog.TranslateTypes("Variable nicht definiert") + Quoted(o.name), 11);
+    throw NMeldungen::CRuntimeError(gCatalog.TranslateTypes("Variable nicht definiert") + Quoted(o.name.str()), 11);
 
   if (o.inputs.empty() && !o.bitLengthSet) {
-    auto count = gArgumentCountByName.find(o.name);
+    auto count = gArgumentCountByName.find(o.name.str());
     if (count != gArgumentCountByName.end() && count->second > 0) InternalError(107);
   }
   return true;

@@ -60,7 +60,7 @@ struct SBuilt {
       list.push_back(&pool[i]);
     }
   }
-  int Id(const SProgramObject* o) const { return o == nullptr ? -1 : std::stoi(o->name); }
+  int Id(const SProgramObject* o) const { return o == nullptr ? -1 : std::stoi(o->name.str()); }
   std::vector<int> Order() const {
     std::vector<int> ids;
     for (const SProgramObject* o : list) ids.push_back(Id(o));

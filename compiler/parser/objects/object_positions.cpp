@@ -1,6 +1,7 @@
 #include "parser/objects/object_positions.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -20,7 +21,7 @@ struct SPositionIndex {
   void CatchUp(const ProgramObjectVector& objects) {
     for (; indexed < objects.size(); ++indexed) {
       const SProgramObject* object = objects[indexed];
-      if (object != nullptr && !Matches(objects, object)) object->listPosition = indexed;
+      if (object != nullptr && !Matches(objects, object)) object->listPosition = static_cast<std::uint32_t>(indexed);
     }
   }
 
@@ -29,7 +30,7 @@ struct SPositionIndex {
   void Restart(const ProgramObjectVector& objects) {
     list = &objects;
     for (std::size_t i = objects.size(); i-- > 0;) {
-      if (objects[i] != nullptr) objects[i]->listPosition = i;
+      if (objects[i] != nullptr) objects[i]->listPosition = static_cast<std::uint32_t>(i);
     }
     indexed = objects.size();
   }
@@ -59,6 +60,6 @@ std::size_t ObjectPosition(const ProgramObjectVector& objects, const SProgramObj
 void NoteObjectsExchanged(const ProgramObjectVector& objects, std::size_t a, std::size_t b) {
   SPositionIndex& index = Index();
   if (index.list != &objects || a >= index.indexed || b >= index.indexed) return;
-  if (objects[a] != nullptr) objects[a]->listPosition = a;
-  if (objects[b] != nullptr) objects[b]->listPosition = b;
+  if (objects[a] != nullptr) objects[a]->listPosition = static_cast<std::uint32_t>(a);
+  if (objects[b] != nullptr) objects[b]->listPosition = static_cast<std::uint32_t>(b);
 }

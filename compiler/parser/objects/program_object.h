@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "parser/objects/compact_string.h"
 #include "parser/objects/joined_text.h"
 
 // Kind of a program object. A call of a built-in function gets the function
@@ -138,12 +139,18 @@ struct SProgramObject {
   SProgramObject& operator=(const SProgramObject&) = delete;
   ~SProgramObject();
 
-  int kind = kKindUnassigned;   // EObjectKind
-  int bitLength = 0;            // NEibHelfer::EBitLen code, 0 = none yet
-  int dataType = 0;             // EDataType code, 0 = none yet
+  // Narrow where the range allows: a program may hold millions of objects.
+  std::uint16_t kind = kKindUnassigned;  // EObjectKind or a function id
+  std::int16_t bitLength = 0;            // NEibHelfer::EBitLen code, 0 = none yet
+  std::int16_t dataType = 0;             // EDataType code, 0 = none yet
+  bool bitLengthSet = false;
+  bool dataTypeSet = false;
+  bool typeComplete = false;    // set only by MergeDataType
+  bool predefined = false;      // defined by the predefined constants
+  bool initialRead = false;     // read from the bus at start ("IRD:1")
   unsigned number = 0;          // see numberStamp
-  std::string value;            // literal or initial value ("DEF:")
-  std::string name;             // "NAM:" and the Kelbench tables
+  CCompactString value;         // literal or initial value ("DEF:")
+  CCompactString name;          // "NAM:" and the Kelbench tables
   // A name kept joined instead, with `name` empty: a message-out object's,
   // its call's text. Spelt out only where it is written (SpelledName).
   CJoinedText joinedName;
@@ -155,15 +162,14 @@ struct SProgramObject {
   CBranchList branches;
   std::vector<SProgramObject*> dependents;
   CAddressAttributes attributes;  // ETS columns of an address
-  bool bitLengthSet = false;
-  bool dataTypeSet = false;
-  bool typeComplete = false;    // set only by MergeDataType
-  bool predefined = false;      // defined by the predefined constants
-  bool initialRead = false;     // read from the bus at start ("IRD:1")
   SProgramObject* gate = nullptr;
   // Where ObjectPosition last saw this object in the object list; only a
   // hint, checked against the list before it is believed.
-  mutable std::size_t listPosition = static_cast<std::size_t>(-1);
+  mutable std::uint32_t listPosition = static_cast<std::uint32_t>(-1);
+  // The number that gObjectNumberMap holds for this object (`number`, kept
+  // beside the kind above), valid while numberStamp is the map's current
+  // stamp.
+  std::uint32_t numberStamp = 0;
   // The cycle check's state (dependency_levels.h): a level that never falls
   // along a dependency edge (dependencyLevel, kept beside kindsBelow
   // below), the list (link_lists.h; -1: empty) of the objects of the same
@@ -186,15 +192,11 @@ struct SProgramObject {
   std::uint64_t gatherStamp = 0;
   // The walk (NewWalkMark) that last visited this object.
   mutable std::uint64_t walkMark = 0;
-  // The number that gObjectNumberMap holds for this object (`number`, kept
-  // beside the kind above), valid while numberStamp is the map's current
-  // stamp.
-  std::uint64_t numberStamp = 0;
 
   bool IsKind(int k) const { return kind == k; }
 
   // The name as written: `name`, or the joined name spelt out.
-  std::string SpelledName() const { return joinedName.empty() ? name : joinedName.str(); }
+  std::string SpelledName() const { return joinedName.empty() ? name.str() : joinedName.str(); }
 
   // True when this object or any object reachable through `inputs` has kind k.
   // Ends on cyclic input lists.

@@ -74,11 +74,11 @@ void RecordConstantValue(const std::string& name, const SProgramObject& variable
   SProgramObject* value = variable.inputs.front();
   if (value == nullptr || value->kind != kKindConstant) return;
   if (value->dataType == 2 && value->bitLength == 4) {
-    gByteConstantTexts[name] = WithoutTypeSuffix(value->value);
+    gByteConstantTexts[name] = WithoutTypeSuffix(value->value.str());
     gConstantObjectsByName[name] = value;
   }
   if (value->dataType == 4 && (value->bitLength == 5 || value->bitLength == 7)) {
-    gFloatConstantTexts[name] = WithoutTypeSuffix(value->value);
+    gFloatConstantTexts[name] = WithoutTypeSuffix(value->value.str());
     gConstantObjectsByName[name] = value;
   }
 }

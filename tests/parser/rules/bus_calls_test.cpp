@@ -230,7 +230,7 @@ TEST(InitgaCall, FormsAndRefusals) {
       EXPECT_EQ(returned, k.text);
       EXPECT_EQ(c.objects.size(), before) << k.line;
       for (const SProgramObject* a : c.OfKind(kKindGroupAddress)) {
-        const bool named = returned.find(a->name) != std::string::npos;
+        const bool named = returned.find(a->name.str()) != std::string::npos;
         EXPECT_EQ(a->initialRead, named) << k.line << " " << a->name;
       }
     } else if (*k.text != '\0') {

@@ -34,7 +34,7 @@ class CallRuleTest : public ::testing::Test {
 
   static std::vector<std::string> InputNames(const SProgramObject* o) {
     std::vector<std::string> names;
-    for (const SProgramObject* input : o->inputs) names.push_back(input->name);
+    for (const SProgramObject* input : o->inputs) names.push_back(input->name.str());
     return names;
   }
 

@@ -55,7 +55,7 @@ class SceneCallsTest : public statement_test::StatementTest {
 
   static std::vector<std::string> InputNames(const SProgramObject* o) {
     std::vector<std::string> names;
-    for (const SProgramObject* input : o->inputs) names.push_back(input->name);
+    for (const SProgramObject* input : o->inputs) names.push_back(input->name.str());
     return names;
   }
 
