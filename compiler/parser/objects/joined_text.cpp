@@ -23,16 +23,18 @@ namespace {
 
 using SPart = CJoinedText::SPart;
 
-// The first characters of a text, kept in every join: the shortened name
-// of an object's record reads them without walking down the join's heads,
-// which in a left-nested sum are as many as its operators.
+// The first characters of a text, found from every join without walking
+// down its heads: the shortened name of an object's record reads them, and
+// a left-nested sum has as many heads as operators. A join whose head is
+// at least this long shares the head's front; a join with a shorter head
+// keeps a copy of its own after it in its block.
 constexpr std::size_t kFrontLength = 32;
 
 struct SJoin {
   SPart part;
   SPart* head;
   SPart* tail;
-  char front[kFrontLength];
+  const char* front;
 };
 
 // A tail this short is copied into the join, in the room of the tail
@@ -44,7 +46,7 @@ struct SShortTailJoin {
   SPart part;
   SPart* head;
   char tail[kShortTail];
-  char front[kFrontLength];
+  const char* front;
 };
 
 static_assert(sizeof(SShortTailJoin) == sizeof(SJoin), "both joins take blocks of one size");
@@ -87,16 +89,26 @@ const char* Front(const SPart* part) {
   return Characters(part);
 }
 
-// Fills `front` with the first characters of `head` followed by `tail`.
-void FillFront(char* front, const SPart* head, const char* tail, std::size_t tailLength) {
-  const std::size_t fromHead = std::min(head->length, kFrontLength);
-  std::memcpy(front, Front(head), fromHead);
-  std::memcpy(front + fromHead, tail, std::min(tailLength, kFrontLength - fromHead));
+// A block for a join (both kinds are of one size) whose head is `head`,
+// with room for a front of its own when the head is shorter than one.
+void* JoinBlock(const SPart* head) {
+  return ::operator new(sizeof(SJoin) + (head->length < kFrontLength ? kFrontLength : 0));
+}
+
+// The front of a join made in `block` of `head` followed by `tail`: the
+// head's own, or the first characters of both copied after the join.
+const char* JoinFront(void* block, const SPart* head, const char* tail, std::size_t tailLength) {
+  if (head->length >= kFrontLength) return Front(head);
+  char* front = static_cast<char*>(block) + sizeof(SJoin);
+  std::memcpy(front, Front(head), head->length);
+  std::memcpy(front + head->length, tail, std::min(tailLength, kFrontLength - head->length));
+  return front;
 }
 
 SPart* NewJoin(SPart* head, SPart* tail) {
-  SJoin* join = new SJoin{SPart{head->length + tail->length, 1, EPartKind::kJoin, 0}, head, tail, {}};
-  FillFront(join->front, head, Front(tail), tail->length);
+  void* block = JoinBlock(head);
+  const char* front = JoinFront(block, head, Front(tail), tail->length);
+  SJoin* join = new (block) SJoin{SPart{head->length + tail->length, 1, EPartKind::kJoin, 0}, head, tail, front};
   ++head->refs;
   ++tail->refs;
   ++gPartCount;
@@ -105,10 +117,11 @@ SPart* NewJoin(SPart* head, SPart* tail) {
 
 // `head` followed by `length` (at most kShortTail) characters.
 SPart* NewShortTailJoin(SPart* head, const char* tail, std::size_t length) {
-  SShortTailJoin* join = new SShortTailJoin{
-      SPart{head->length + length, 1, EPartKind::kShortTailJoin, static_cast<std::uint8_t>(length)}, head, {}, {}};
+  void* block = JoinBlock(head);
+  const char* front = JoinFront(block, head, tail, length);
+  SShortTailJoin* join = new (block) SShortTailJoin{
+      SPart{head->length + length, 1, EPartKind::kShortTailJoin, static_cast<std::uint8_t>(length)}, head, {}, front};
   std::memcpy(join->tail, tail, length);
-  FillFront(join->front, head, tail, length);
   ++head->refs;
   ++gPartCount;
   gCharacterCount += length;
@@ -119,17 +132,17 @@ void Free(SPart* part) {
   --gPartCount;
   switch (part->kind) {
     case EPartKind::kJoin:
-      delete AsJoin(part);
-      return;
+      AsJoin(part)->~SJoin();
+      break;
     case EPartKind::kShortTailJoin:
       gCharacterCount -= part->tailLength;
-      delete AsShortTailJoin(part);
-      return;
+      AsShortTailJoin(part)->~SShortTailJoin();
+      break;
     case EPartKind::kLeaf:
+      gCharacterCount -= part->length;
+      part->~SPart();
       break;
   }
-  gCharacterCount -= part->length;
-  part->~SPart();
   ::operator delete(part);
 }
 
