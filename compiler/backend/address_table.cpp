@@ -1,5 +1,6 @@
 #include "backend/address_table.h"
 
+#include <map>
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -18,8 +19,9 @@ using Comparator = bool (*)(const SProgramObject*, const SProgramObject*);
 // An attribute read for sorting; a missing one counts as empty.
 const std::string& AttributeOf(const SProgramObject* o, EEtsColumn column) {
   static const std::string kEmpty;
-  auto it = o->attributes.find(gEtsColumnNames->at(column));
-  return it == o->attributes.end() ? kEmpty : it->second;
+  const std::map<std::string, std::string>& attributes = o->Attributes();
+  auto it = attributes.find(gEtsColumnNames->at(column));
+  return it == attributes.end() ? kEmpty : it->second;
 }
 
 bool CompareByObjectName(const SProgramObject* a, const SProgramObject* b) { return a->name < b->name; }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string_view>
 
@@ -105,7 +106,7 @@ std::string ProgramRecords(const SProgramObject& o) {
   dependents.reserve(11 * o.dependents.size());
   for (const SProgramObject* d : o.dependents) {
     unsigned number = NumberOf(d);
-    if (std::find(o.branches.begin(), o.branches.end(), d) != o.branches.end()) continue;
+    if (std::find(o.Branches().begin(), o.Branches().end(), d) != o.Branches().end()) continue;
     AppendRecord(dependents, "DEP:0x", Hex4(number));
   }
 
@@ -190,8 +191,8 @@ std::string AssignmentEntry(const SProgramObject& o) {
 unsigned SProgramObject::GroupAddress() const {
   if (kind != kKindGroupAddress) return 0x10000;
   std::string text;
-  auto it = attributes.find("Adresse");
-  if (it != attributes.end()) {
+  auto it = Attributes().find("Adresse");
+  if (it != Attributes().end()) {
     text = it->second;
   } else if (!name.empty() && name[0] == '\'') {
     // A typed literal such as ''1/2/3''b01: the address stands between the
@@ -242,7 +243,8 @@ std::string FormatAddressTableRow(SProgramObject& object) {
   std::string row = object.name.str();
   row += "\t" + BitLenText(typed->bitLength);
   row += "\t" + DataTypeName(typed->dataType, object.bitLength);
-  for (EEtsColumn column : {kEtsMainGroup, kEtsMiddleGroup, kEtsName}) row += "\t" + object.attributes[columns[column]];
+  std::map<std::string, std::string>& attributes = object.Extras().attributes;
+  for (EEtsColumn column : {kEtsMainGroup, kEtsMiddleGroup, kEtsName}) row += "\t" + attributes[columns[column]];
   row += "\t";
   row += "\t" + std::to_string(address >> 11);
   row += "\t" + std::to_string((address >> 8) & 7);

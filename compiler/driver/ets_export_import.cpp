@@ -1,5 +1,6 @@
 #include "driver/ets_export_import.h"
 
+#include <map>
 #include <algorithm>
 #include <boost/tokenizer.hpp>
 #include <iostream>
@@ -54,7 +55,8 @@ void ImportEtsAddress(SProgramObject& object, const std::vector<std::string>& fi
   object.kind = kKindGroupAddress;
   const std::vector<std::string>& columns = *gEtsColumnNames;
   if (fields.size() < columns.size()) InternalError(kExitInternalEtsLineTooShort);
-  for (std::size_t i = 0; i < columns.size(); ++i) object.attributes[columns[i]] = fields[i];
+  std::map<std::string, std::string>& attributes = object.Extras().attributes;
+  for (std::size_t i = 0; i < columns.size(); ++i) attributes[columns[i]] = fields[i];
 
   const std::string& name = fields[kEtsName];
   const std::string spelled = "\"" + name + "-" + fields[kEtsAddress] + "\"";

@@ -36,7 +36,7 @@ class AddressTableTest : public testing::Test {
     o->name = "\"" + name + "-" + address + "\"";
     o->bitLength = bitLength;
     o->dataType = dataType;
-    o->attributes = {{"Hauptgruppe", main}, {"Mittelgruppe", middle}, {"Adresse", address},
+    o->Extras().attributes = {{"Hauptgruppe", main}, {"Mittelgruppe", middle}, {"Adresse", address},
                      {"Name", name},        {"Typ", "T"},           {"Prio", "Low"}};
     rows.push_back(o);
     return o;
@@ -101,9 +101,9 @@ TEST_F(AddressTableTest, MissingAttributesAreAddedEmpty) {
   literal.bitLength = 4;
   literal.dataType = 2;
   EXPECT_EQ(FormatAddressTableRow(literal), "'1/2/3'u08\t08\tu\t\t\t\t\t1\t2\t3");
-  EXPECT_EQ(literal.attributes.size(), 3u);
-  EXPECT_EQ(literal.attributes.count("Hauptgruppe"), 1u);
-  EXPECT_EQ(literal.attributes.count("Adresse"), 0u);
+  EXPECT_EQ(literal.Attributes().size(), 3u);
+  EXPECT_EQ(literal.Attributes().count("Hauptgruppe"), 1u);
+  EXPECT_EQ(literal.Attributes().count("Adresse"), 0u);
 }
 
 TEST_F(AddressTableTest, SortColumns) {

@@ -33,7 +33,7 @@ class ObjectRecordsTest : public testing::Test {
   SProgramObject* Address(const std::string& name, const std::string& address, int number = -1) {
     SProgramObject* o = Make(kKindGroupAddress, number, 1, 1);
     o->name = name;
-    o->attributes["Adresse"] = address;
+    o->Extras().attributes["Adresse"] = address;
     return o;
   }
 
@@ -93,7 +93,7 @@ TEST_F(ObjectRecordsTest, DependentsInTheBranchListAreLeftOut) {
   SProgramObject* branch = Make(kKindIf, 4);
   SProgramObject* b = Make(kKindVariable, 5);
   o->dependents = {a, branch, b};
-  o->branches = {branch};
+  o->Extras().branches = {branch};
   EXPECT_EQ(Records(o), "\nTYP:0x0015\nLEN:0x0001\nCAL:0x0001\nDEP:0x0003\nDEP:0x0005");
 }
 

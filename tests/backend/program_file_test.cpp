@@ -146,7 +146,7 @@ TEST_F(WritersTest, StreamThatIsNotOpen) {
 
 TEST_F(WritersTest, KelbenchTables) {
   SProgramObject* address = Make(kKindGroupAddress, "\"Licht\"", 1, 1);
-  address->attributes["Adresse"] = "1/2/3";
+  address->Extras().attributes["Adresse"] = "1/2/3";
   SProgramObject* input = Make(kKindInput, "input", 1, 1);
   input->inputs = {address};
   input->text = "input(\"Licht\")";

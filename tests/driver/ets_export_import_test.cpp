@@ -31,8 +31,8 @@ class EtsImportTest : public testing::Test {
   static Strings Columns(const SProgramObject* o) {
     Strings out;
     for (const char* key : {"Hauptgruppe", "Mittelgruppe", "Adresse", "Name", "Typ", "Prio"}) {
-      auto it = o->attributes.find(key);
-      out.push_back(it == o->attributes.end() ? "<none>" : it->second);
+      auto it = o->Attributes().find(key);
+      out.push_back(it == o->Attributes().end() ? "<none>" : it->second);
     }
     return out;
   }
@@ -53,7 +53,7 @@ TEST_F(EtsImportTest, AddressLineBecomesGroupAddressObject) {
   EXPECT_EQ(o->name, "\"Licht-1/2/3\"");
   EXPECT_EQ(o->text, "Licht Haus.Erdgeschoss.Licht");
   EXPECT_EQ(Columns(o), Strings({"Licht Haus", "Erdgeschoss", "1/2/3", "Licht", "EIS 1 'Schalten' (1 Bit)", "Low"}));
-  EXPECT_EQ(o->attributes.size(), 6u);
+  EXPECT_EQ(o->Attributes().size(), 6u);
   EXPECT_EQ(o->bitLength, 1);
   EXPECT_EQ(o->dataType, 1);
   EXPECT_TRUE(o->bitLengthSet);

@@ -135,8 +135,9 @@ void PlaceObject(ProgramObjectVector& objects, int childIndex, int parentIndex, 
     CheckRecursion(gate, child);
   }
   if (notifyParent) CheckRecursion(child, parent);
-  if (recordOwner && std::find(child->branches.begin(), child->branches.end(), parent) == child->branches.end()) {
-    child->branches.push_back(parent);
+  const std::vector<SProgramObject*>& branches = child->Branches();
+  if (recordOwner && std::find(branches.begin(), branches.end(), parent) == branches.end()) {
+    child->Extras().branches.push_back(parent);
   }
   if (notifyChild) CheckRecursion(parent, child);
 }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,74 +44,19 @@ enum EObjectKind : int {
 
 struct SProgramObject;
 
-// The ETS columns of an imported address, by column name. Only addresses
-// have them, so the map is made with the first entry and the other objects
-// carry one pointer.
-class CAddressAttributes {
- public:
-  using Map = std::map<std::string, std::string>;
-
-  CAddressAttributes() = default;
-  CAddressAttributes(const CAddressAttributes& other) { *this = other; }
-  CAddressAttributes& operator=(const CAddressAttributes& other) {
-    map_ = other.map_ ? std::make_unique<Map>(*other.map_) : nullptr;
-    return *this;
-  }
-  CAddressAttributes(CAddressAttributes&&) noexcept = default;
-  CAddressAttributes& operator=(CAddressAttributes&&) noexcept = default;
-  CAddressAttributes& operator=(std::initializer_list<Map::value_type> entries) {
-    map_ = std::make_unique<Map>(entries);
-    return *this;
-  }
-
-  std::string& operator[](const std::string& column) {
-    if (!map_) map_ = std::make_unique<Map>();
-    return (*map_)[column];
-  }
-  Map::const_iterator find(const std::string& column) const { return map_ ? map_->find(column) : None().end(); }
-  Map::const_iterator begin() const { return map_ ? map_->begin() : None().end(); }
-  Map::const_iterator end() const { return map_ ? map_->end() : None().end(); }
-  std::size_t count(const std::string& column) const { return map_ ? map_->count(column) : 0; }
-  std::size_t size() const { return map_ ? map_->size() : 0; }
-  bool empty() const { return size() == 0; }
-
- private:
-  static const Map& None() {
-    static const Map none;
-    return none;
-  }
-  std::unique_ptr<Map> map_;
+// What few objects have: the ETS columns of an imported address, the if
+// objects an object is recorded under, a name kept joined. An object
+// carries one pointer to them, made with the first one set.
+struct SObjectExtras {
+  // The ETS columns of an address, by column name.
+  std::map<std::string, std::string> attributes;
+  // If objects (kinds 25, 47) recorded by placement; a dependent that is
+  // also listed here is not written as a dependency.
+  std::vector<SProgramObject*> branches;
+  // A name kept joined instead of `name`: a message-out object's, its
+  // call's text. Spelt out only where it is written (SpelledName).
+  CJoinedText joinedName;
 };
-
-// The if objects that an object is recorded under (SProgramObject::branches).
-// Most objects have none, so the list costs one pointer until its first
-// entry.
-class CBranchList {
- public:
-  using List = std::vector<SProgramObject*>;
-
-  List::const_iterator begin() const { return Items().begin(); }
-  List::const_iterator end() const { return Items().end(); }
-  bool empty() const { return list_ == nullptr || list_->empty(); }
-  void push_back(SProgramObject* object) {
-    if (!list_) list_ = std::make_unique<List>();
-    list_->push_back(object);
-  }
-  CBranchList& operator=(std::initializer_list<SProgramObject*> entries) {
-    list_ = std::make_unique<List>(entries);
-    return *this;
-  }
-  const List& Items() const { return list_ ? *list_ : None(); }
-
- private:
-  static const List& None() {
-    static const List none;
-    return none;
-  }
-  std::unique_ptr<List> list_;
-};
-
-inline bool operator==(const CBranchList& a, const CBranchList::List& b) { return a.Items() == b; }
 
 // Every program object of the run, by pointer; an object's number is its
 // index after the optimiser's last renumbering. Objects are never deleted.
@@ -151,17 +95,13 @@ struct SProgramObject {
   unsigned number = 0;          // see numberStamp
   CCompactString value;         // literal or initial value ("DEF:")
   CCompactString name;          // "NAM:" and the Kelbench tables
-  // A name kept joined instead, with `name` empty: a message-out object's,
-  // its call's text. Spelt out only where it is written (SpelledName).
-  CJoinedText joinedName;
   CJoinedText text;             // registered expression texts, joined by "|"
   std::vector<SProgramObject*> inputs;
   SProgramObject* source = nullptr;  // object the fold merges this one into
-  // If objects (kinds 25, 47) recorded by placement; a dependent that is also
-  // listed here is not written as a dependency.
-  CBranchList branches;
   std::vector<SProgramObject*> dependents;
-  CAddressAttributes attributes;  // ETS columns of an address
+  // Attributes, branches and joined name (SObjectExtras): null while the
+  // object has none. Read through the accessors below.
+  std::unique_ptr<SObjectExtras> extras;
   SProgramObject* gate = nullptr;
   // Where ObjectPosition last saw this object in the object list; only a
   // hint, checked against the list before it is believed.
@@ -195,8 +135,19 @@ struct SProgramObject {
 
   bool IsKind(int k) const { return kind == k; }
 
+  // The parts of SObjectExtras: read without making them, or made to be
+  // changed.
+  const SObjectExtras& ReadExtras() const { return extras ? *extras : NoExtras(); }
+  SObjectExtras& Extras() {
+    if (!extras) extras = std::make_unique<SObjectExtras>();
+    return *extras;
+  }
+  const std::map<std::string, std::string>& Attributes() const { return ReadExtras().attributes; }
+  const std::vector<SProgramObject*>& Branches() const { return ReadExtras().branches; }
+  const CJoinedText& JoinedName() const { return ReadExtras().joinedName; }
+
   // The name as written: `name`, or the joined name spelt out.
-  std::string SpelledName() const { return joinedName.empty() ? name.str() : joinedName.str(); }
+  std::string SpelledName() const { return JoinedName().empty() ? name.str() : JoinedName().str(); }
 
   // True when this object or any object reachable through `inputs` has kind k.
   // Ends on cyclic input lists.
@@ -218,6 +169,12 @@ struct SProgramObject {
   // Defined with the optimiser: detaches group-address-like objects from their
   // gate and from the dependents of if objects.
   void DropAddressDependencies();
+
+ private:
+  static const SObjectExtras& NoExtras() {
+    static const SObjectExtras none;
+    return none;
+  }
 };
 
 template <typename VisitT>

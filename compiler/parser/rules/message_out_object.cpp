@@ -11,7 +11,7 @@ void AppendMessageOutObject(ProgramObjectVector& objects, SProgramObject* call, 
   objects.push_back(messageOut);
   // Its name is the call's text: kept joined, as the call keeps it, so that
   // writes nested in writes do not each copy the text below them.
-  messageOut->joinedName = text + ")--MsgOut";
+  messageOut->Extras().joinedName = text + ")--MsgOut";
   messageOut->kind = kKindMessageOut;
   CheckRecursion(call, messageOut);
   AppendInput(messageOut, call);

@@ -76,13 +76,13 @@ TEST(ObjectPlacement, PlacementSteps) {
   EXPECT_EQ(parent->inputs, std::vector<SProgramObject*>{constant});
   EXPECT_EQ(constant->gate, nullptr);
   EXPECT_EQ(constant->dependents, std::vector<SProgramObject*>{parent});
-  EXPECT_EQ(constant->branches, std::vector<SProgramObject*>{parent});
+  EXPECT_EQ(constant->Branches(), std::vector<SProgramObject*>{parent});
   PlaceObject(objects, 3, 0, false, false, false, -1, false, 1);
   EXPECT_EQ(slow->gate, nullptr);
   PlaceObject(objects, 4, 1, false, false, true, -1, true, 1);
   EXPECT_EQ(op->gate, gate);
   EXPECT_EQ(gate->dependents, std::vector<SProgramObject*>{op});
-  EXPECT_EQ(op->branches, std::vector<SProgramObject*>{gate});
+  EXPECT_EQ(op->Branches(), std::vector<SProgramObject*>{gate});
   auto run = RunUntilExit([&] { PlaceObject(objects, 4, 0, false, false, false, -1, false, 1); });
   EXPECT_EQ(run.status, 138);
   EXPECT_EQ(run.out, InternalErrorFrame(138));
@@ -121,7 +121,7 @@ TEST(ObjectPlacement, RefusedEdgeKeepsTheInputAndStopsThePlacement) {
   }
   EXPECT_EQ(parent->inputs, std::vector<SProgramObject*>{child});
   EXPECT_TRUE(child->dependents.empty());
-  EXPECT_TRUE(child->branches.empty());
+  EXPECT_TRUE(child->Branches().empty());
 }
 
 TEST(ObjectPlacement, CollectObjectsOfKind) {

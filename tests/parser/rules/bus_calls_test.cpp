@@ -253,7 +253,7 @@ TEST(InitgaCall, MarksOnlyTheFirstAddressOfThatName) {
   twin->dataType = address.dataType;
   twin->bitLengthSet = address.bitLengthSet;
   twin->dataTypeSet = address.dataTypeSet;
-  twin->attributes = address.attributes;
+  twin->Extras().attributes = address.Attributes();
   c.objects.push_back(twin);
   c.Compile("initga('1/2/3'b01)");
   EXPECT_TRUE(c.OfKind(kKindGroupAddress)[0]->initialRead);

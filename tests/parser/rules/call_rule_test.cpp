@@ -152,8 +152,8 @@ TEST_F(CallRuleTest, LaterArgumentsOfABranchConditionRecordTheCall) {
   Compile("if a == 1 then if max(b, c + 1) then d = 1 endif endif");
   SProgramObject* max = Named("max");
   ASSERT_EQ(max->inputs.size(), 2u);
-  EXPECT_TRUE(max->inputs[0]->branches.empty());
-  EXPECT_EQ(max->inputs[1]->branches, std::vector<SProgramObject*>{max});
+  EXPECT_TRUE(max->inputs[0]->Branches().empty());
+  EXPECT_EQ(max->inputs[1]->Branches(), std::vector<SProgramObject*>{max});
 }
 
 TEST_F(CallRuleTest, CallObjectStandsBeforeItsArguments) {

@@ -50,7 +50,7 @@ class GroupAddressRulesTest : public testing::Test {
     o->kind = kKindGroupAddress;
     o->name = name;
     o->text = "H.M.x";
-    o->attributes["Adresse"] = address;
+    o->Extras().attributes["Adresse"] = address;
     o->bitLength = bitLength;
     o->dataType = dataType;
     o->bitLengthSet = true;

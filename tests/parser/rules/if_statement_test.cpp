@@ -66,7 +66,7 @@ TEST(IfStatement, ThenObjectOverTheConditionTriggersTheBranch) {
   EXPECT_EQ(sets[0]->gate, thens[0]);
   EXPECT_TRUE(compiler.OfKind(kKindElse).empty());
   // At top level the condition records no owner.
-  EXPECT_TRUE(equal->branches.empty());
+  EXPECT_TRUE(equal->Branches().empty());
 }
 
 TEST(IfStatement, ElseObjectOverASecondCopyOfTheCondition) {
@@ -142,7 +142,7 @@ TEST(IfStatement, NestedIfKeepsTheOuterGate) {
   const SProgramObject* innerCondition = inner->inputs.at(0);
   EXPECT_EQ(innerCondition->kind, kKindEqual);
   EXPECT_EQ(innerCondition->gate, outer);
-  EXPECT_EQ(innerCondition->branches, std::vector<SProgramObject*>{inner});
+  EXPECT_EQ(innerCondition->Branches(), std::vector<SProgramObject*>{inner});
   EXPECT_EQ(outer->text, "if_then a==1 then if_then b==1 then c=1--Set endif  endif ");
 }
 
