@@ -53,7 +53,7 @@ ESearch SearchWithinLevel(SProgramObject* object, SProgramObject* dependent, std
   // The backward side: objects whose sources are still to read, and the
   // position in the list being read.
   static std::vector<SProgramObject*> backStack;
-  std::size_t backAt = CLinkLists::kEnd;
+  std::uint32_t backAt = CLinkLists::kEnd;
   std::size_t backEdges = 0;
   backStack.assign(1, object);
   object->levelSearchMark = mark;
@@ -76,9 +76,9 @@ ESearch SearchWithinLevel(SProgramObject* object, SProgramObject* dependent, std
       backAt = backStack.back()->levelSources;
       backStack.pop_back();
     } else {
-      const CLinkLists::SLink& link = Sources().At(backAt);
-      SProgramObject* source = link.object;
-      backAt = link.next;
+      const CLinkLists& sources = Sources();
+      SProgramObject* source = sources.Object(backAt);
+      backAt = sources.Next(backAt);
       if (source == dependent || source->levelSearchMark == forwardMark) return ESearch::kFound;
       if (++backEdges >= bound) return ESearch::kStopped;
       if (source->levelSearchMark != mark) {

@@ -65,8 +65,8 @@ void AppendInput(SProgramObject* object, SProgramObject* input) {
     pending.pop_back();
     if (bits == 0) continue;
     above->kindsBelow |= bits;
-    for (std::size_t at = above->inputOf; at != CLinkLists::kEnd; at = lists.At(at).next) {
-      pending.emplace_back(lists.At(at).object, bits);
+    for (std::uint32_t at = above->inputOf; at != CLinkLists::kEnd; at = lists.Next(at)) {
+      pending.emplace_back(lists.Object(at), bits);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "core/catalog.h"
 #include "core/error_exits.h"
 #include "core/messages.h"
+#include "core/pointer_set.h"
 #include "language/language_tables.h"
 #include "parser/objects/dependency_levels.h"
 #include "parser/objects/kinds_below.h"
@@ -23,7 +24,7 @@ constexpr int kRecursionCode = 7;
 constexpr std::size_t kScanLimit = 32;
 
 struct SDependentSet {
-  std::unordered_set<const SProgramObject*> members;
+  CPointerSet<SProgramObject> members;
   std::size_t covered = 0;
 };
 
@@ -37,11 +38,11 @@ bool HasDependent(const SProgramObject* object, const SProgramObject* dependent)
   if (list.size() <= kScanLimit) return std::find(list.begin(), list.end(), dependent) != list.end();
   SDependentSet& set = DependentSets()[object];
   if (set.covered > list.size()) {
-    set.members.clear();
+    set.members.Clear();
     set.covered = 0;
   }
-  for (; set.covered < list.size(); ++set.covered) set.members.insert(list[set.covered]);
-  return set.members.count(dependent) != 0;
+  for (; set.covered < list.size(); ++set.covered) set.members.Insert(list[set.covered]);
+  return set.members.Contains(dependent);
 }
 
 void ForgetDependentSet(const SProgramObject* object) {

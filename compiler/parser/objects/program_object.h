@@ -112,16 +112,16 @@ struct SProgramObject {
   std::uint32_t numberStamp = 0;
   // The cycle check's state (dependency_levels.h): a level that never falls
   // along a dependency edge (dependencyLevel, kept beside kindsBelow
-  // below), the list (link_lists.h; -1: empty) of the objects of the same
-  // level that have this one as a dependent, and the last search that met
-  // this object.
-  std::size_t levelSources = static_cast<std::size_t>(-1);
+  // below), the list (link_lists.h; CLinkLists::kEnd: empty) of the objects
+  // of the same level that have this one as a dependent, and the last
+  // search that met this object.
+  std::uint32_t levelSources = UINT32_MAX;
   std::uint64_t levelSearchMark = 0;
-  // The list (link_lists.h; -1: empty) of the objects that have this one
-  // among their inputs, once per entry, and
+  // The list (link_lists.h; CLinkLists::kEnd: empty) of the objects that
+  // have this one among their inputs, once per entry, and
   // the tracked kinds found anywhere below this object through its inputs
   // (kinds_below.h).
-  std::size_t inputOf = static_cast<std::size_t>(-1);
+  std::uint32_t inputOf = UINT32_MAX;
   std::uint32_t kindsBelow = 0;
   std::uint32_t dependencyLevel = 1;  // the cycle check's level (see levelSources)
   // The gathering walk's skip (object_placement.cpp): the first object

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -9,9 +11,9 @@
 
 namespace {
 
-std::vector<SProgramObject*> Read(const CLinkLists& lists, std::size_t head) {
+std::vector<SProgramObject*> Read(const CLinkLists& lists, std::uint32_t head) {
   std::vector<SProgramObject*> read;
-  for (std::size_t at = head; at != CLinkLists::kEnd; at = lists.At(at).next) read.push_back(lists.At(at).object);
+  for (std::uint32_t at = head; at != CLinkLists::kEnd; at = lists.Next(at)) read.push_back(lists.Object(at));
   return read;
 }
 
@@ -26,11 +28,11 @@ TEST(LinkLists, ListsReadAsTheirEntriesAndClearedEntriesAreUsedAgain) {
   std::mt19937 random(62);
   std::vector<SProgramObject> objects(50);
   CLinkLists lists;
-  std::vector<std::size_t> heads(40, CLinkLists::kEnd);
+  std::vector<std::uint32_t> heads(40, CLinkLists::kEnd);
   std::vector<std::vector<SProgramObject*>> expected(heads.size());
   std::size_t live = 0;
   std::size_t mostLive = 0;
-  std::size_t largestPosition = 0;
+  std::uint32_t largestPosition = 0;
   for (int step = 0; step < 200000; ++step) {
     const std::size_t list = random() % heads.size();
     if (random() % 400 == 0) {
@@ -51,7 +53,33 @@ TEST(LinkLists, ListsReadAsTheirEntriesAndClearedEntriesAreUsedAgain) {
   EXPECT_LT(largestPosition, mostLive);
   lists.ReleaseIfUnused();  // lists still hold entries: nothing changes
   for (std::size_t list = 0; list < heads.size(); ++list) EXPECT_EQ(Read(lists, heads[list]), expected[list]);
-  for (std::size_t& head : heads) head = lists.Clear(head);
+  for (std::uint32_t& head : heads) head = lists.Clear(head);
   lists.ReleaseIfUnused();
   EXPECT_EQ(lists.Add(CLinkLists::kEnd, &objects[0]), 0u);
+}
+
+// A store that holds as many entries as it can address refuses one more
+// with std::bad_alloc, the answer to a want of memory, and stays as it
+// was: its lists read as before, and an entry given back is taken again.
+TEST(LinkLists, AFullStoreRefusesAnEntryAndKeepsItsLists) {
+  std::vector<SProgramObject> objects(3);
+  CLinkLists lists(5000);  // more than one block
+  std::uint32_t full = CLinkLists::kEnd;
+  std::vector<SProgramObject*> expected;
+  for (int entry = 0; entry < 4999; ++entry) {
+    full = lists.Add(full, &objects[entry % 2]);
+    expected.insert(expected.begin(), &objects[entry % 2]);
+  }
+  std::uint32_t other = lists.Add(CLinkLists::kEnd, &objects[2]);
+  EXPECT_EQ(other, 4999u);
+  EXPECT_THROW(lists.Add(full, &objects[2]), std::bad_alloc);
+  EXPECT_THROW(lists.Add(CLinkLists::kEnd, &objects[2]), std::bad_alloc);
+  EXPECT_EQ(Read(lists, full), expected);
+  EXPECT_EQ(Read(lists, other), std::vector<SProgramObject*>{&objects[2]});
+  other = lists.Clear(other);
+  full = lists.Add(full, &objects[2]);
+  EXPECT_EQ(full, 4999u);
+  expected.insert(expected.begin(), &objects[2]);
+  EXPECT_EQ(Read(lists, full), expected);
+  EXPECT_THROW(lists.Add(other, &objects[0]), std::bad_alloc);
 }
