@@ -17,10 +17,10 @@ namespace {
 SProgramObject* FinalSource(const SProgramObject* o) {
   const std::uint64_t seen = NewWalkMark();
   o->walkMark = seen;
-  SProgramObject* s = o->source;
-  while (s->source != nullptr && s->walkMark != seen) {
+  SProgramObject* s = o->Source();
+  while (s->Source() != nullptr && s->walkMark != seen) {
     s->walkMark = seen;
-    s = s->source;
+    s = s->Source();
   }
   return s;
 }
@@ -46,7 +46,7 @@ class CReferrers {
   explicit CReferrers(const ProgramObjectVector& objects) : slot_(objects.size(), -1) {
     int aliases = 0;
     for (const SProgramObject* o : objects) {
-      if (o != nullptr && o->source != nullptr && slot_[o->number] < 0) slot_[o->number] = aliases++;
+      if (o != nullptr && o->Source() != nullptr && slot_[o->number] < 0) slot_[o->number] = aliases++;
     }
     referrers_.resize(static_cast<std::size_t>(aliases));
     if (aliases == 0) return;
@@ -61,7 +61,7 @@ class CReferrers {
 
   // `x` names `y` from now on.
   void Add(const SProgramObject* y, SProgramObject* x) {
-    if (y == nullptr || y->source == nullptr || gObjectNumberMap.count(y) == 0) return;
+    if (y == nullptr || y->Source() == nullptr || gObjectNumberMap.count(y) == 0) return;
     std::vector<SProgramObject*>& list = referrers_[static_cast<std::size_t>(slot_[y->number])];
     if (list.empty() || list.back() != x) list.push_back(x);
   }
@@ -127,7 +127,7 @@ void FoldSourceObjects(ProgramObjectVector& objects) {
     if (o != nullptr) ++timesListed[o->number];
   }
   for (SProgramObject* o : objects) {
-    if (o == nullptr || o->source == nullptr) continue;
+    if (o == nullptr || o->Source() == nullptr) continue;
     SProgramObject* s = FinalSource(o);
     if (s == o) continue;
     // A source that is never gated (an input() object shared by every

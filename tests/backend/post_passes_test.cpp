@@ -83,7 +83,7 @@ TEST_F(PostPassesTest, FoldHandsReferencesDependentsAndGateToTheSource) {
   SProgramObject* gate = Make(kKindIf);
   SProgramObject* alias = Make(kKindNot);
   SProgramObject* user = Make(kKindPlus);
-  alias->source = source;
+  alias->SetSource(source);
   alias->dependents = {d1, d2, nullptr, d1};
   alias->gate = gate;
   gate->dependents = {alias, user};
@@ -114,7 +114,7 @@ TEST_F(PostPassesTest, FoldGivesNoGateToASourceThatIsNeverGated) {
     SProgramObject* call = Make(kKindRead);
     SProgramObject* user = Make(kKindEqual);
     SProgramObject* reader = Make(kKindVariable);
-    alias->source = source;
+    alias->SetSource(source);
     alias->gate = gate;
     alias->dependents = {call};
     call->inputs = {alias};
@@ -146,11 +146,11 @@ TEST_F(PostPassesTest, FoldThroughAnAddressChainGivesTheGroupAddressNoGate) {
   SProgramObject* gate = Make(kKindIf);
   SProgramObject* negation = Make(kKindNot);
   SProgramObject* call = Make(kKindRead);
-  addressOf->source = address;
+  addressOf->SetSource(address);
   addressOf->inputs = {address};
   addressOf->dependents = {negation};
   address->dependents = {addressOf};
-  negation->source = addressOf;
+  negation->SetSource(addressOf);
   negation->inputs = {addressOf};
   negation->gate = gate;
   negation->dependents = {call};
@@ -173,8 +173,8 @@ TEST_F(PostPassesTest, FoldFollowsSourceChainsToTheirEnd) {
   SProgramObject* inner = Make(65532);
   SProgramObject* outer = Make(65533);
   SProgramObject* input = Make(kKindInput);
-  inner->source = address;
-  outer->source = inner;
+  inner->SetSource(address);
+  outer->SetSource(inner);
   outer->dependents = {input};
   input->inputs = {outer};
   ProgramObjectVector objects = {address, inner, outer, input};
@@ -199,8 +199,8 @@ TEST_F(PostPassesTest, FoldWithoutAliasesKeepsOrderAndNumbers) {
 TEST_F(PostPassesTest, FoldEndsOnASourceLoop) {
   SProgramObject* a = Make(65533);
   SProgramObject* b = Make(65533);
-  a->source = b;
-  b->source = a;
+  a->SetSource(b);
+  b->SetSource(a);
   ProgramObjectVector objects = {a, b, Make(kKindConstant)};
   FoldSourceObjects(objects);
   EXPECT_EQ(objects.size(), 1u);
@@ -210,10 +210,10 @@ TEST_F(PostPassesTest, FoldEndsOnASourceLoop) {
 // list.
 void ReferenceFold(ProgramObjectVector& objects) {
   for (SProgramObject* o : objects) {
-    if (o == nullptr || o->source == nullptr) continue;
+    if (o == nullptr || o->Source() == nullptr) continue;
     std::set<const SProgramObject*> seen{o};
-    SProgramObject* s = o->source;
-    while (s->source != nullptr && seen.insert(s).second) s = s->source;
+    SProgramObject* s = o->Source();
+    while (s->Source() != nullptr && seen.insert(s).second) s = s->Source();
     if (s == o) continue;  // its own source: nothing to fold into
     for (SProgramObject* x : objects) {
       if (x == nullptr || x == o) continue;
@@ -254,7 +254,7 @@ struct SFoldWorld {
     const int kinds[] = {kKindVariable, kKindPlus, kKindInput, kKindNot, kKindGroupAddress, kKindReadKnx};
     for (auto& o : owned) {
       o->kind = kinds[below(6)];
-      if (below(2) == 0) o->source = owned[below(n)].get();
+      if (below(2) == 0) o->SetSource(owned[below(n)].get());
       for (int k = below(5); k > 0; --k) o->dependents.push_back(any());
       for (int k = below(4); k > 0; --k) {
         SProgramObject* input = any();

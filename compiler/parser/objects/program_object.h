@@ -56,6 +56,9 @@ struct SObjectExtras {
   // A name kept joined instead of `name`: a message-out object's, its
   // call's text. Spelt out only where it is written (SpelledName).
   CJoinedText joinedName;
+  // The object the fold merges this one into (a negation's or an address
+  // call's operand).
+  SProgramObject* source = nullptr;
 };
 
 // Every program object of the run, by pointer; an object's number is its
@@ -97,33 +100,29 @@ struct SProgramObject {
   CCompactString name;          // "NAM:" and the Kelbench tables
   CJoinedText text;             // registered expression texts, joined by "|"
   std::vector<SProgramObject*> inputs;
-  SProgramObject* source = nullptr;  // object the fold merges this one into
   std::vector<SProgramObject*> dependents;
-  // Attributes, branches and joined name (SObjectExtras): null while the
-  // object has none. Read through the accessors below.
+  // Attributes, branches, joined name and source (SObjectExtras): null
+  // while the object has none. Read through the accessors below.
   std::unique_ptr<SObjectExtras> extras;
   SProgramObject* gate = nullptr;
   // Where ObjectPosition last saw this object in the object list; only a
   // hint, checked against the list before it is believed.
   mutable std::uint32_t listPosition = static_cast<std::uint32_t>(-1);
-  // The number that gObjectNumberMap holds for this object (`number`, kept
-  // beside the kind above), valid while numberStamp is the map's current
-  // stamp.
+  // The number that gObjectNumberMap holds for this object (`number`
+  // above), valid while numberStamp is the map's current stamp.
   std::uint32_t numberStamp = 0;
   // The cycle check's state (dependency_levels.h): a level that never falls
-  // along a dependency edge (dependencyLevel, kept beside kindsBelow
-  // below), the list (link_lists.h; CLinkLists::kEnd: empty) of the objects
-  // of the same level that have this one as a dependent, and the last
-  // search that met this object.
+  // along a dependency edge, the list (link_lists.h; CLinkLists::kEnd:
+  // empty) of the objects of the same level that have this one as a
+  // dependent, and the last search that met this object.
+  std::uint32_t dependencyLevel = 1;
   std::uint32_t levelSources = UINT32_MAX;
   std::uint64_t levelSearchMark = 0;
   // The list (link_lists.h; CLinkLists::kEnd: empty) of the objects that
-  // have this one among their inputs, once per entry, and
-  // the tracked kinds found anywhere below this object through its inputs
-  // (kinds_below.h).
+  // have this one among their inputs, once per entry, and the tracked kinds
+  // found anywhere below this object through its inputs (kinds_below.h).
   std::uint32_t inputOf = UINT32_MAX;
   std::uint32_t kindsBelow = 0;
-  std::uint32_t dependencyLevel = 1;  // the cycle check's level (see levelSources)
   // The gathering walk's skip (object_placement.cpp): the first object
   // below this one, along its one input that leads to the kind gathered,
   // that is of that kind or has several such inputs; valid while
@@ -145,6 +144,10 @@ struct SProgramObject {
   const std::map<std::string, std::string>& Attributes() const { return ReadExtras().attributes; }
   const std::vector<SProgramObject*>& Branches() const { return ReadExtras().branches; }
   const CJoinedText& JoinedName() const { return ReadExtras().joinedName; }
+  SProgramObject* Source() const { return extras ? extras->source : nullptr; }
+  void SetSource(SProgramObject* object) {
+    if (object != nullptr || extras) Extras().source = object;
+  }
 
   // The name as written: `name`, or the joined name spelt out.
   std::string SpelledName() const { return JoinedName().empty() ? name.str() : JoinedName().str(); }
@@ -157,7 +160,7 @@ struct SProgramObject {
   // NMeldungen::CRuntimeError 12 on a conflict. True when b or t is not 0.
   bool MergeDataType(int b, int t);
 
-  bool HasSourceObject() const { return source != nullptr; }
+  bool HasSourceObject() const { return Source() != nullptr; }
 
   // A group address named exactly `n` gets its initial-read flag; true then.
   bool MarkInitialRead(const std::string& n);

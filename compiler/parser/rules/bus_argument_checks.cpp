@@ -28,7 +28,7 @@ SProgramObject* FirstInput(const SProgramObject* object) {
 void FoldNegation(SProgramObject* negation) {
   SProgramObject* operand = FirstInput(negation);
   if (operand == nullptr) InternalError(kExitInternalStatementCompiler137);
-  negation->source = operand;
+  negation->SetSource(operand);
   const int kind = operand->kind;
   if (kind != kReadKnx && kind != kAddress && kind != kKindInput) RefuseArgument();
 }
@@ -48,9 +48,9 @@ void CheckEventArgument(SProgramObject* call) {
     case kAddress:
       // The event watches the address itself: the address() object stays an
       // object of its own instead of being folded into its group address.
-      if (first->source == nullptr) InternalError(kExitInternalStatementCompiler141);
+      if (first->Source() == nullptr) InternalError(kExitInternalStatementCompiler141);
       first->kind = kKindInput;
-      first->source = nullptr;
+      first->SetSource(nullptr);
       return;
     case kKindNot:
       FoldNegation(first);
@@ -70,5 +70,5 @@ void CheckEventArgument(SProgramObject* call) {
 void SetAddressSource(SProgramObject* call) {
   SProgramObject* first = FirstInput(call);
   if (first == nullptr) InternalError(kExitInternalStatementCompiler137);
-  call->source = first;
+  call->SetSource(first);
 }

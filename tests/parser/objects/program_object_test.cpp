@@ -9,9 +9,29 @@ TEST(ProgramObject, ConstructionDefaults) {
   EXPECT_EQ(o.kind, 0xffff);
   EXPECT_EQ(o.bitLength, 0);
   EXPECT_EQ(o.dataType, 0);
-  EXPECT_EQ(o.source, nullptr);
+  EXPECT_EQ(o.Source(), nullptr);
   EXPECT_EQ(o.gate, nullptr);
   EXPECT_FALSE(o.bitLengthSet || o.dataTypeSet || o.typeComplete || o.predefined || o.initialRead);
+}
+
+// A dense program (a sum of short operands) makes an object every two
+// characters, so the object's size is most of its memory: the parts few
+// objects have stay behind one pointer, made only when one is set, and an
+// object fits the pool's blocks of 160 bytes.
+TEST(ProgramObject, RarePartsAreMadeOnlyWhenSet) {
+  SProgramObject o;
+  EXPECT_LE(sizeof(SProgramObject), 160u);
+  EXPECT_TRUE(o.Attributes().empty() && o.Branches().empty() && o.JoinedName().empty());
+  o.SetSource(nullptr);
+  EXPECT_EQ(o.extras, nullptr);
+  SProgramObject source;
+  o.SetSource(&source);
+  EXPECT_EQ(o.Source(), &source);
+  EXPECT_TRUE(o.HasSourceObject());
+  o.Extras().branches.push_back(&source);
+  o.SetSource(nullptr);
+  EXPECT_FALSE(o.HasSourceObject());
+  EXPECT_EQ(o.Branches(), std::vector<SProgramObject*>{&source});
 }
 
 TEST(ProgramObject, MergeDataTypeAcceptsAndCompletes) {

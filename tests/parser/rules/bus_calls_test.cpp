@@ -158,8 +158,8 @@ TEST(BusCalls, NegatedOperandStandsForItsOperand) {
   const std::vector<SProgramObject*> negations = c.OfKind(kKindNot);
   ASSERT_EQ(negations.size(), 1u);
   ASSERT_FALSE(negations[0]->inputs.empty());
-  EXPECT_EQ(negations[0]->source, negations[0]->inputs[0]);
-  EXPECT_EQ(negations[0]->source->kind, kKindInput);
+  EXPECT_EQ(negations[0]->Source(), negations[0]->inputs[0]);
+  EXPECT_EQ(negations[0]->Source()->kind, kKindInput);
 }
 
 TEST(BusCalls, AddressAndGetaddressStandForTheirArgument) {
@@ -168,13 +168,13 @@ TEST(BusCalls, AddressAndGetaddressStandForTheirArgument) {
   SProgramObject* address = OnlyOfKind(c, kAddress);
   ASSERT_NE(address, nullptr);
   ASSERT_FALSE(address->inputs.empty());
-  EXPECT_EQ(address->source, address->inputs[0]);
+  EXPECT_EQ(address->Source(), address->inputs[0]);
   c.Compile("y = getaddress('1/2/4'u08)");
   SProgramObject* get = OnlyOfKind(c, 65532);
   ASSERT_NE(get, nullptr);
   ASSERT_FALSE(get->inputs.empty());
-  EXPECT_EQ(get->source, get->inputs[0]);
-  EXPECT_EQ(get->source->kind, kKindGroupAddress);
+  EXPECT_EQ(get->Source(), get->inputs[0]);
+  EXPECT_EQ(get->Source()->kind, kKindGroupAddress);
 }
 
 TEST(BusCalls, EventKeepsTheAddressObject) {
@@ -187,7 +187,7 @@ TEST(BusCalls, EventKeepsTheAddressObject) {
   SProgramObject* former = event->inputs[0];
   EXPECT_EQ(former->name, "address");
   EXPECT_EQ(former->kind, kKindInput);
-  EXPECT_EQ(former->source, nullptr);
+  EXPECT_EQ(former->Source(), nullptr);
 }
 
 struct SInitgaCase {
