@@ -169,7 +169,7 @@ class COrderedList {
   int head_ = -1;
 };
 
-bool Contains(const std::vector<SProgramObject*>& list, const SProgramObject* o) {
+bool Contains(const CObjectList& list, const SProgramObject* o) {
   return std::find(list.begin(), list.end(), o) != list.end();
 }
 

@@ -30,7 +30,7 @@ SProgramObject* FinalSource(const SProgramObject* o) {
 // the source is of a kind that is never gated (an input() object, an
 // address, a slow function...), which keeps its own.
 void HandOverToSource(const SProgramObject* alias, SProgramObject* source) {
-  std::vector<SProgramObject*>& deps = source->dependents;
+  CObjectList& deps = source->dependents;
   for (SProgramObject* d : alias->dependents) {
     if (d == nullptr) break;
     if (d != source) deps.push_back(d);
@@ -81,11 +81,11 @@ class CReferrers {
 // replaced there.
 bool ReplaceAll(SProgramObject* x, const SProgramObject* from, SProgramObject* to, bool dropDependent) {
   if (dropDependent) {
-    std::vector<SProgramObject*>& deps = x->dependents;
+    CObjectList& deps = x->dependents;
     deps.erase(std::remove(deps.begin(), deps.end(), from), deps.end());
   }
   bool replaced = false;
-  for (std::vector<SProgramObject*>* list : {&x->dependents, &x->inputs}) {
+  for (CObjectList* list : {&x->dependents, &x->inputs}) {
     for (SProgramObject*& entry : *list) {
       if (entry == from) {
         entry = to;

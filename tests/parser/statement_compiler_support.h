@@ -60,7 +60,7 @@ class StatementCompiler {
   ProgramObjectVector objects;
 };
 
-inline bool Contains(const std::vector<SProgramObject*>& list, const SProgramObject* object) {
+inline bool Contains(const CObjectList& list, const SProgramObject* object) {
   return std::find(list.begin(), list.end(), object) != list.end();
 }
 

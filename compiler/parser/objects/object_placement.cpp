@@ -34,7 +34,7 @@ std::unordered_map<const SProgramObject*, SDependentSet>& DependentSets() {
 }
 
 bool HasDependent(const SProgramObject* object, const SProgramObject* dependent) {
-  const std::vector<SProgramObject*>& list = object->dependents;
+  const CObjectList& list = object->dependents;
   if (list.size() <= kScanLimit) return std::find(list.begin(), list.end(), dependent) != list.end();
   SDependentSet& set = DependentSets()[object];
   if (set.covered > list.size()) {

@@ -11,6 +11,7 @@
 
 #include "parser/objects/compact_string.h"
 #include "parser/objects/joined_text.h"
+#include "parser/objects/object_list.h"
 
 // Kind of a program object. A call of a built-in function gets the function
 // id of its name (gFunctionIdByName); the kinds below are the ones the
@@ -99,8 +100,8 @@ struct SProgramObject {
   CCompactString value;         // literal or initial value ("DEF:")
   CCompactString name;          // "NAM:" and the Kelbench tables
   CJoinedText text;             // registered expression texts, joined by "|"
-  std::vector<SProgramObject*> inputs;
-  std::vector<SProgramObject*> dependents;
+  CObjectList inputs;
+  CObjectList dependents;
   // Attributes, branches, joined name and source (SObjectExtras): null
   // while the object has none. Read through the accessors below.
   std::unique_ptr<SObjectExtras> extras;

@@ -32,7 +32,7 @@ bool ReachesByWalk(const SProgramObject* from, const SProgramObject* target) {
   return false;
 }
 
-bool Contains(const std::vector<SProgramObject*>& list, const SProgramObject* object) {
+bool Contains(const CObjectList& list, const SProgramObject* object) {
   for (const SProgramObject* entry : list) {
     if (entry == object) return true;
   }
@@ -43,7 +43,7 @@ bool Contains(const std::vector<SProgramObject*>& list, const SProgramObject* ob
 void OfferEdge(SProgramObject* object, SProgramObject* dependent) {
   const bool known = Contains(object->dependents, dependent);
   const bool cycle = object == dependent || (!known && ReachesByWalk(dependent, object));
-  const std::vector<SProgramObject*> before = object->dependents;
+  const CObjectList before = object->dependents;
   bool refused = false;
   try {
     CheckRecursion(object, dependent);
@@ -52,7 +52,7 @@ void OfferEdge(SProgramObject* object, SProgramObject* dependent) {
     refused = true;
   }
   ASSERT_EQ(refused, cycle);
-  std::vector<SProgramObject*> after = before;
+  CObjectList after = before;
   if (!cycle && !known) after.push_back(dependent);
   ASSERT_EQ(object->dependents, after);
 }

@@ -17,10 +17,10 @@ TEST(ProgramObject, ConstructionDefaults) {
 // A dense program (a sum of short operands) makes an object every two
 // characters, so the object's size is most of its memory: the parts few
 // objects have stay behind one pointer, made only when one is set, and an
-// object fits the pool's blocks of 160 bytes.
+// object fits the pool's blocks of 144 bytes.
 TEST(ProgramObject, RarePartsAreMadeOnlyWhenSet) {
   SProgramObject o;
-  EXPECT_LE(sizeof(SProgramObject), 160u);
+  EXPECT_LE(sizeof(SProgramObject), 144u);
   EXPECT_TRUE(o.Attributes().empty() && o.Branches().empty() && o.JoinedName().empty());
   o.SetSource(nullptr);
   EXPECT_EQ(o.extras, nullptr);
