@@ -578,7 +578,12 @@ class CTrackOrder {
         track.objects.PopBack();
         track.places.PopBack();
       }
-      // The links due at a place cut off wait for the places to come.
+      // The links due at a place cut off wait for the places to come. A link
+      // due at the first place cut off keeps its entry: the next place
+      // pushed there is the first one it can reach, and its guard is checked
+      // when the entry comes due, so it is at worst looked at early. Moving
+      // those links too would move every link guarded near the end of a long
+      // track on each carry that cuts the track's end and pushes one place.
       const int placesEnd = track.places.Hi();
       while (!track.reach.empty()) {
         const SEntry entry = track.reach.top();
@@ -586,7 +591,7 @@ class CTrackOrder {
           track.reach.pop();
           continue;
         }
-        if (-entry.key < placesEnd) break;
+        if (-entry.key <= placesEnd) break;
         track.reach.pop();
         ++stamp_[entry.id];
         track.pending.push({guard_[entry.id], entry.id, stamp_[entry.id]});
