@@ -224,6 +224,7 @@ class CTrackOrder {
         marked_(n_, 0) {
     FlattenLinks(dependents, deps_, preds_);
     std::iota(pos_.begin(), pos_.end(), 0);
+    MakeHeaps();
     const uint64_t n = n_;
     stepLimit_ = n * n + n;
   }
@@ -274,9 +275,11 @@ class CTrackOrder {
 
   // The dependent that stands first (the object itself counts), -1 when
   // there is none.
-  int FirstDependent(int id, int& place) const {
+  int FirstDependent(int id, int& place) {
+    const int* const last = deps_.Last(id);
+    if (last - deps_.First(id) > kHeapDependents) return FirstInHeap(id, place);
     int first = -1;
-    for (const int* dep = deps_.First(id); dep != deps_.Last(id); ++dep) {
+    for (const int* dep = deps_.First(id); dep != last; ++dep) {
       const int at = Place(*dep);
       if (first == -1 || at < place) {
         first = *dep;
@@ -284,6 +287,135 @@ class CTrackOrder {
       }
     }
     return first;
+  }
+
+  // The dependents of an object with many of them are kept in a heap by
+  // the place they stood at when entered, so that finding the first one
+  // (and the guard of its link) does not read them all each time. A
+  // dependent moves in front of its place only as the object a swap moves,
+  // and is then entered again at its new place (MarkBehind); otherwise it
+  // only moves on. So every dependent has an entry at or before its place,
+  // and an entry at the top whose dependent still stands there is the
+  // first; one whose dependent moved on is entered again where it stands.
+  // New entries are appended and put in order when the heap is next read,
+  // so that objects moving often cost little while no one reads the heap.
+  static constexpr std::ptrdiff_t kHeapDependents = 16;
+  struct SPlaced {
+    int place;
+    int id;
+    bool operator>(const SPlaced& other) const {
+      return place != other.place ? place > other.place : id > other.id;
+    }
+  };
+  using PlaceHeap = std::vector<SPlaced>;
+
+  int FirstInHeap(int id, int& place) {
+    PlaceHeap& heap = OrderedHeap(id);
+    ValidateTop(heap);
+    ordered_[heapOf_[id]] = static_cast<uint32_t>(heap.size());
+    place = heap.front().place;
+    return heap.front().id;
+  }
+
+  static void Push(PlaceHeap& heap, SPlaced entry) {
+    heap.push_back(entry);
+    std::push_heap(heap.begin(), heap.end(), std::greater<SPlaced>());
+  }
+
+  static SPlaced Pop(PlaceHeap& heap) {
+    std::pop_heap(heap.begin(), heap.end(), std::greater<SPlaced>());
+    const SPlaced entry = heap.back();
+    heap.pop_back();
+    return entry;
+  }
+
+  // The heaps, and for every object the objects with a heap that it is a
+  // dependent of.
+  void MakeHeaps() {
+    heapOf_.assign(n_, -1);
+    heapPreds_.begin.assign(n_ + 1, 0);
+    for (int id = 0; id < n_; ++id) {
+      if (deps_.Last(id) - deps_.First(id) <= kHeapDependents) continue;
+      heapOf_[id] = static_cast<int>(heaps_.size());
+      heaps_.emplace_back();
+      ordered_.push_back(0);
+      RefillHeap(id);
+      for (const int* dep = deps_.First(id); dep != deps_.Last(id); ++dep) ++heapPreds_.begin[*dep + 1];
+    }
+    if (heaps_.empty()) return;
+    for (int id = 0; id < n_; ++id) heapPreds_.begin[id + 1] += heapPreds_.begin[id];
+    heapPreds_.links.resize(heapPreds_.begin[n_]);
+    std::vector<int> fill(heapPreds_.begin.begin(), heapPreds_.begin.end() - 1);
+    for (int id = 0; id < n_; ++id) {
+      if (heapOf_[id] < 0) continue;
+      for (const int* dep = deps_.First(id); dep != deps_.Last(id); ++dep) heapPreds_.links[fill[*dep]++] = id;
+    }
+  }
+
+  // The heap of `id` with one entry per dependent, where it stands.
+  void RefillHeap(int id) {
+    PlaceHeap& heap = heaps_[heapOf_[id]];
+    heap.clear();
+    for (const int* dep = deps_.First(id); dep != deps_.Last(id); ++dep) heap.push_back({Place(*dep), *dep});
+    std::make_heap(heap.begin(), heap.end(), std::greater<SPlaced>());
+    ordered_[heapOf_[id]] = static_cast<uint32_t>(heap.size());
+  }
+
+  // The heap of `id` with the entries appended since it was last read in
+  // order.
+  PlaceHeap& OrderedHeap(int id) {
+    const int h = heapOf_[id];
+    PlaceHeap& heap = heaps_[h];
+    for (std::size_t k = ordered_[h]; k < heap.size(); ++k) {
+      std::push_heap(heap.begin(), heap.begin() + static_cast<std::ptrdiff_t>(k + 1), std::greater<SPlaced>());
+    }
+    return heap;
+  }
+
+  // Drops or enters again the entries at the top whose dependents no longer
+  // stand at their place, until the top one is valid or the heap is empty.
+  void ValidateTop(PlaceHeap& heap) {
+    while (!heap.empty()) {
+      const SPlaced top = heap.front();
+      const int at = Place(top.id);
+      if (at == top.place) return;
+      Pop(heap);
+      // Standing further on: entered again. Standing before: entered there
+      // when it moved.
+      if (at > top.place) Push(heap, {at, top.id});
+    }
+  }
+
+  // The guard of the link of `id` (at `index` in track t) to `successor`
+  // from its heap: the first dependent that is neither the object, nor the
+  // successor, nor further on in the same track.
+  int GuardInHeap(int id, int t, int index, int successor) {
+    PlaceHeap& heap = OrderedHeap(id);
+    skipped_.clear();
+    int guard = kNoGuard;
+    for (ValidateTop(heap); !heap.empty(); ValidateTop(heap)) {
+      const SPlaced top = Pop(heap);
+      skipped_.push_back(top);
+      const int dep = top.id;
+      if (dep == id || dep == successor || (track_[dep] == t && index_[dep] > index)) continue;
+      guard = top.place;
+      break;
+    }
+    for (const SPlaced& entry : skipped_) Push(heap, entry);
+    ordered_[heapOf_[id]] = static_cast<uint32_t>(heap.size());
+    return guard;
+  }
+
+  // `moved`, a dependent of `id`, now stands at place q, in front of where
+  // it stood. Entries of dependents that moved on are dropped when the heap
+  // has grown to twice its dependents.
+  void EnterMoved(int id, int moved, int q) {
+    PlaceHeap& heap = heaps_[heapOf_[id]];
+    if (heap.size() >= 2 * static_cast<std::size_t>(deps_.Last(id) - deps_.First(id))) {
+      RefillHeap(id);
+    } else {
+      heap.push_back({q, moved});
+    }
   }
 
   // Settles the object at place p (which stands in no track) and carries
@@ -425,6 +557,10 @@ class CTrackOrder {
     guard_[id] = kNoGuard;
     if (index + 1 >= track.objects.Hi()) return;
     const int successor = track.objects.At(index + 1);
+    if (deps_.Last(id) - deps_.First(id) > kHeapDependents) {
+      Schedule(id, GuardInHeap(id, t, index, successor));
+      return;
+    }
     int guard = kNoGuard;
     for (const int* dep = deps_.First(id); dep != deps_.Last(id); ++dep) {
       if (*dep == id || *dep == successor) continue;
@@ -460,6 +596,9 @@ class CTrackOrder {
   // Marks the objects that depend on `moved`, now at place q, and stand
   // behind it in the reached part; lowers the guards of those in front.
   void MarkBehind(int moved, int q) {
+    for (const int* before = heapPreds_.First(moved); before != heapPreds_.Last(moved); ++before) {
+      EnterMoved(*before, moved, q);
+    }
     for (const int* before = preds_.First(moved); before != preds_.Last(moved); ++before) {
       if (*before == moved) continue;
       const int at = Place(*before);
@@ -708,6 +847,11 @@ class CTrackOrder {
   std::vector<char> marked_;
   std::vector<STrack> tracks_;
   std::vector<int> freeTracks_;
+  std::vector<int> heapOf_;  // -1: few dependents, read in full
+  SFlatLinks heapPreds_;
+  std::vector<PlaceHeap> heaps_;
+  std::vector<uint32_t> ordered_;  // the entries of each heap in heap order
+  std::vector<SPlaced> skipped_;
   std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<std::pair<int, int>>> marks_;
   std::vector<int> pieces_;
   std::vector<std::pair<int, int>> moved_;

@@ -223,6 +223,49 @@ TEST(DependencyOrderTest, SameOrderAsThePlainScanOnLongShapes) {
   }
 }
 
+// Objects with many dependents (more than the ordering reads in full each
+// time) among chains written either way and objects that many depend on:
+// the dependents of a wide object keep moving in front of their places and
+// on, far more often than the ordering asks for its first one, and the
+// ifs of a program that all take the top of one chain look like this.
+Links WideObjectLinks(std::mt19937& rng, int n) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<int> byRank(n);
+  for (int i = 0; i < n; ++i) byRank[i] = i;
+  if (unit(rng) < 0.5) std::reverse(byRank.begin(), byRank.end());
+  for (int k = static_cast<int>(rng() % (n + 1)); k > 0; --k) std::swap(byRank[rng() % n], byRank[rng() % n]);
+  const double chain = unit(rng);
+  const double wide = 0.05 + 0.2 * unit(rng);
+  const double shared = 0.3 * unit(rng);
+  const int popular = n - 1 - static_cast<int>(rng() % std::max(1, n / 4));
+  Links links(n);
+  for (int r = 0; r + 1 < n; ++r) {
+    std::vector<int>& list = links[byRank[r]];
+    if (unit(rng) < chain) list.push_back(byRank[r + 1]);
+    if (popular > r && unit(rng) < shared) list.push_back(byRank[popular]);
+    if (unit(rng) < wide) {
+      const bool near = unit(rng) < 0.5;
+      for (int k = 10 + static_cast<int>(rng() % 60); k > 0; --k) {
+        const int to = near ? std::min(n - 1, r + k + static_cast<int>(rng() % 3))
+                            : r + 1 + static_cast<int>(rng() % (n - r - 1));
+        list.push_back(byRank[to]);
+      }
+    }
+    if (unit(rng) < 0.03) list.push_back(byRank[r]);  // depends on itself
+    std::shuffle(list.begin(), list.end(), rng);
+  }
+  return links;
+}
+
+TEST(DependencyOrderTest, SameOrderAsThePlainScanWithWideObjects) {
+  std::mt19937 rng(53);
+  for (int round = 0; round < 600; ++round) {
+    const int n = 2 + static_cast<int>(rng() % (round % 20 == 0 ? 400 : 150));
+    const Links links = WideObjectLinks(rng, n);
+    ASSERT_EQ(OrderBeforeDependents(links), PlainScan(links)) << "round " << round;
+  }
+}
+
 TEST(DependencyOrderTest, DependentsOutsideTheListStandForTheFirstPlace) {
   Links links = {{}, {}, {kOutsideList}, {1}};
   EXPECT_EQ(OrderBeforeDependents(links), PlainScan(links));
