@@ -8,36 +8,13 @@
 
 #include "backend/backend_test_support.h"
 #include "backend/optimiser.h"
+#include "backend/plain_scan.h"
 
 using namespace backend_test;
 
 namespace {
 
 using Links = std::vector<std::vector<int>>;
-
-// The scan as plainly written: from the front, an object whose first
-// dependent stands before it swaps with it, and the scan goes on behind the
-// place it took. A dependent outside the list counts as place 0.
-std::vector<int> PlainScan(const Links& dependents) {
-  const int n = static_cast<int>(dependents.size());
-  std::vector<int> at(n);
-  std::vector<int> pos(n);
-  for (int i = 0; i < n; ++i) at[i] = pos[i] = i;
-  for (int i = 0; i < n; ++i) {
-    int first = n;
-    for (int d : dependents[at[i]]) first = std::min(first, d == kOutsideList ? 0 : pos[d]);
-    if (first < i) {
-      const int moving = at[i];
-      const int displaced = at[first];
-      at[i] = displaced;
-      at[first] = moving;
-      pos[moving] = first;
-      pos[displaced] = i;
-      i = first;
-    }
-  }
-  return at;
-}
 
 // Acyclic links that follow a hidden rank: a dependent always has a higher
 // rank. `chance(a, b)` is the chance of a link between ranks a and b.
