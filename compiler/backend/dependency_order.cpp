@@ -300,6 +300,7 @@ class CTrackOrder {
   // New entries are appended and put in order when the heap is next read,
   // so that objects moving often cost little while no one reads the heap.
   static constexpr std::ptrdiff_t kHeapDependents = 16;
+  static constexpr uint32_t kRefill = std::numeric_limits<uint32_t>::max();
   struct SPlaced {
     int place;
     int id;
@@ -362,10 +363,14 @@ class CTrackOrder {
   }
 
   // The heap of `id` with the entries appended since it was last read in
-  // order.
+  // order, or filled afresh.
   PlaceHeap& OrderedHeap(int id) {
     const int h = heapOf_[id];
     PlaceHeap& heap = heaps_[h];
+    if (ordered_[h] == kRefill) {
+      RefillHeap(id);
+      return heap;
+    }
     for (std::size_t k = ordered_[h]; k < heap.size(); ++k) {
       std::push_heap(heap.begin(), heap.begin() + static_cast<std::ptrdiff_t>(k + 1), std::greater<SPlaced>());
     }
@@ -407,12 +412,16 @@ class CTrackOrder {
   }
 
   // `moved`, a dependent of `id`, now stands at place q, in front of where
-  // it stood. Entries of dependents that moved on are dropped when the heap
-  // has grown to twice its dependents.
+  // it stood. A heap grown to twice its dependents is filled afresh when it
+  // is next read, and takes no entries until then: the dependents of an
+  // object that is seldom read can move many times in between.
   void EnterMoved(int id, int moved, int q) {
-    PlaceHeap& heap = heaps_[heapOf_[id]];
+    const int h = heapOf_[id];
+    if (ordered_[h] == kRefill) return;
+    PlaceHeap& heap = heaps_[h];
     if (heap.size() >= 2 * static_cast<std::size_t>(deps_.Last(id) - deps_.First(id))) {
-      RefillHeap(id);
+      ordered_[h] = kRefill;
+      heap.clear();
     } else {
       heap.push_back({q, moved});
     }
@@ -850,7 +859,7 @@ class CTrackOrder {
   std::vector<int> heapOf_;  // -1: few dependents, read in full
   SFlatLinks heapPreds_;
   std::vector<PlaceHeap> heaps_;
-  std::vector<uint32_t> ordered_;  // the entries of each heap in heap order
+  std::vector<uint32_t> ordered_;  // the entries of each heap in heap order, or kRefill
   std::vector<SPlaced> skipped_;
   std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<std::pair<int, int>>> marks_;
   std::vector<int> pieces_;
