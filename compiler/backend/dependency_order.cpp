@@ -310,7 +310,9 @@ class CTrackOrder {
   };
   using PlaceHeap = std::vector<SPlaced>;
 
-  int FirstInHeap(int id, int& place) {
+  // Kept out of line, as GuardInHeap: the scan's loop calls FirstDependent
+  // and Arm for every swap, and reads few objects through a heap.
+  [[gnu::noinline]] int FirstInHeap(int id, int& place) {
     PlaceHeap& heap = OrderedHeap(id);
     ValidateTop(heap);
     ordered_[heapOf_[id]] = static_cast<uint32_t>(heap.size());
@@ -394,7 +396,7 @@ class CTrackOrder {
   // The guard of the link of `id` (at `index` in track t) to `successor`
   // from its heap: the first dependent that is neither the object, nor the
   // successor, nor further on in the same track.
-  int GuardInHeap(int id, int t, int index, int successor) {
+  [[gnu::noinline]] int GuardInHeap(int id, int t, int index, int successor) {
     PlaceHeap& heap = OrderedHeap(id);
     skipped_.clear();
     int guard = kNoGuard;
