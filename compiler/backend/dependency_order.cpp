@@ -112,11 +112,28 @@ struct SFlatLinks {
   const int* Last(int id) const { return links.data() + begin[id + 1]; }
 };
 
+// The links of the n objects for which `from(id)` holds, reversed: for
+// every object, those of them that link to it.
+template <typename From>
+void ReverseFlat(const SFlatLinks& links, int n, From from, SFlatLinks& reversed) {
+  reversed.begin.assign(n + 1, 0);
+  for (int id = 0; id < n; ++id) {
+    if (!from(id)) continue;
+    for (const int* to = links.First(id); to != links.Last(id); ++to) ++reversed.begin[*to + 1];
+  }
+  for (int id = 0; id < n; ++id) reversed.begin[id + 1] += reversed.begin[id];
+  reversed.links.resize(reversed.begin[n]);
+  std::vector<int> fill(reversed.begin.begin(), reversed.begin.end() - 1);
+  for (int id = 0; id < n; ++id) {
+    if (!from(id)) continue;
+    for (const int* to = links.First(id); to != links.Last(id); ++to) reversed.links[fill[*to]++] = id;
+  }
+}
+
 // The dependents without repeats and the reverse links, both flat.
 void FlattenLinks(const Links& dependents, SFlatLinks& deps, SFlatLinks& preds) {
   const int n = static_cast<int>(dependents.size());
   deps.begin.assign(n + 1, 0);
-  preds.begin.assign(n + 1, 0);
   std::vector<int> own;
   for (int id = 0; id < n; ++id) {
     const Links::CList list = dependents[id];
@@ -125,14 +142,8 @@ void FlattenLinks(const Links& dependents, SFlatLinks& deps, SFlatLinks& preds) 
     own.erase(std::unique(own.begin(), own.end()), own.end());
     deps.links.insert(deps.links.end(), own.begin(), own.end());
     deps.begin[id + 1] = static_cast<int>(deps.links.size());
-    for (int dep : own) ++preds.begin[dep + 1];
   }
-  for (int id = 0; id < n; ++id) preds.begin[id + 1] += preds.begin[id];
-  preds.links.resize(deps.links.size());
-  std::vector<int> fill(preds.begin.begin(), preds.begin.end() - 1);
-  for (int id = 0; id < n; ++id) {
-    for (const int* dep = deps.First(id); dep != deps.Last(id); ++dep) preds.links[fill[*dep]++] = id;
-  }
+  ReverseFlat(deps, n, [](int) { return true; }, preds);
 }
 
 // A double-ended queue of ints addressed by absolute indices: the first
@@ -336,23 +347,14 @@ class CTrackOrder {
   // dependent of.
   void MakeHeaps() {
     heapOf_.assign(n_, -1);
-    heapPreds_.begin.assign(n_ + 1, 0);
     for (int id = 0; id < n_; ++id) {
       if (deps_.Last(id) - deps_.First(id) <= kHeapDependents) continue;
       heapOf_[id] = static_cast<int>(heaps_.size());
       heaps_.emplace_back();
       ordered_.push_back(0);
       RefillHeap(id);
-      for (const int* dep = deps_.First(id); dep != deps_.Last(id); ++dep) ++heapPreds_.begin[*dep + 1];
     }
-    if (heaps_.empty()) return;
-    for (int id = 0; id < n_; ++id) heapPreds_.begin[id + 1] += heapPreds_.begin[id];
-    heapPreds_.links.resize(heapPreds_.begin[n_]);
-    std::vector<int> fill(heapPreds_.begin.begin(), heapPreds_.begin.end() - 1);
-    for (int id = 0; id < n_; ++id) {
-      if (heapOf_[id] < 0) continue;
-      for (const int* dep = deps_.First(id); dep != deps_.Last(id); ++dep) heapPreds_.links[fill[*dep]++] = id;
-    }
+    ReverseFlat(deps_, n_, [&](int id) { return heapOf_[id] >= 0; }, heapPreds_);
   }
 
   // The heap of `id` with one entry per dependent, where it stands.
