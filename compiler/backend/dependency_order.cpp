@@ -156,6 +156,7 @@ class CIndexedRing {
   int At(int a) const { return buf_[(head_ + static_cast<unsigned>(a - lo_)) & mask_]; }
   int Front() const { return At(lo_); }
   int Back() const { return At(Hi() - 1); }
+  void Set(int a, int value) { buf_[(head_ + static_cast<unsigned>(a - lo_)) & mask_] = value; }
   void PushBack(int value) {
     Reserve();
     buf_[(head_ + static_cast<unsigned>(size_)) & mask_] = value;
@@ -223,6 +224,13 @@ class CIndexedRing {
 // its old place only as the object that a swap moves, which lowers the
 // guards of the objects it depends on. After a carry, the pieces it went
 // along are joined into one track.
+//
+// A carry that starts at p within a track, where no object of the track
+// depends on anything but its successor before p, is carried by giving the
+// part before p the next places and the last of them p, the track kept
+// whole (InsertPlace). And where the scan would take two carries one swap
+// at a time, the second following the first along the same path, the first
+// is carried first when the second cannot change it (StartsTrain).
 class CTrackOrder {
  public:
   explicit CTrackOrder(const Links& dependents)
@@ -232,6 +240,7 @@ class CTrackOrder {
         index_(n_, 0),
         stamp_(n_, 0),
         guard_(n_, kNoGuard),
+        further_(n_, kNoGuard),
         marked_(n_, 0) {
     FlattenLinks(dependents, deps_, preds_);
     std::iota(pos_.begin(), pos_.end(), 0);
@@ -275,6 +284,9 @@ class CTrackOrder {
     EntryHeap due;      // links by the shift count at which they are due
     EntryHeap reach;    // the same by the place index their guard reaches, last first
     EntryHeap pending;  // links whose guard lies past the last place
+    EntryHeap low;      // links by the first place of a dependent but the successor, lowest first
+    bool lowKept = false;  // low is kept while it is read
+    int lowPushes = 0;     // entries pushed since it was last read
   };
 
   int Place(int id) const {
@@ -402,11 +414,16 @@ class CTrackOrder {
     PlaceHeap& heap = OrderedHeap(id);
     skipped_.clear();
     int guard = kNoGuard;
+    furtherInHeap_ = kNoGuard;
     for (ValidateTop(heap); !heap.empty(); ValidateTop(heap)) {
       const SPlaced top = Pop(heap);
       skipped_.push_back(top);
       const int dep = top.id;
-      if (dep == id || dep == successor || (track_[dep] == t && index_[dep] > index)) continue;
+      if (dep == id || dep == successor) continue;
+      if (track_[dep] == t && index_[dep] > index) {
+        furtherInHeap_ = std::min(furtherInHeap_, top.place);
+        continue;
+      }
       guard = top.place;
       break;
     }
@@ -437,7 +454,9 @@ class CTrackOrder {
     const int p = pos_[moving];
     pieces_.clear();
     bool join = true;
-    for (;;) {
+    int follower = -1;
+    int r = 0;
+    for (bool first = true;; first = false) {
       int q = 0;
       const int displaced = FirstDependent(moving, q);
       if (displaced == -1 || q >= p) {
@@ -448,7 +467,21 @@ class CTrackOrder {
       pos_[moving] = q;
       pieces_.push_back(moving);
       MarkBehind(moving, q);
-      if (MarkBefore(p)) {
+      bool hold = false;
+      if (follower == -1) {
+        hold = MarkBefore(p) && !(first && StartsTrain(q, p, follower, r));
+      } else {
+        hold = newMark_ < p;
+      }
+      if (!hold && follower != -1) hold = !OthersBehind(moving, displaced, r);
+      if (!hold && track_[displaced] >= 0) {
+        if (PrepareCarry(displaced, p)) {
+          pieces_.push_back(displaced);
+          break;
+        }
+        hold = track_[displaced] >= 0 && follower != -1 && q < r && LowestOther(track_[displaced]) <= r;
+      }
+      if (hold) {
         // An earlier mark is settled first: it can move a dependent of the
         // displaced object in front of it.
         if (track_[displaced] >= 0) Cut(track_[displaced], index_[displaced], true);
@@ -457,7 +490,6 @@ class CTrackOrder {
         join = false;
         break;
       }
-      if (track_[displaced] >= 0) PrepareCarry(displaced, p);
       if (track_[displaced] < 0) {
         pos_[displaced] = p;
         moving = displaced;
@@ -477,33 +509,122 @@ class CTrackOrder {
     if (join) JoinPieces();
   }
 
+  // A train: the first swap of a settling moved an object to q, and the
+  // only mark it made before p is one object y at r, which depends on it.
+  // Settled first, y would take q and send the moved object to r, where it
+  // waits until the carry from p has moved its successor in front of r; and
+  // so on along the carry's path, one swap behind it, until the path passes
+  // r. While every object on the path below r depends on nothing else
+  // before r, the two carries touch nothing the other reads: the carry from
+  // p can go on first, and y follows it along the same track afterwards.
+  // Nor may y, when moved, leave anything else marked before p.
+  bool StartsTrain(int q, int p, int& follower, int& r) {
+    const auto [place, y] = marks_.top();
+    marks_.pop();
+    DropStaleMarks();
+    const bool alone = marks_.empty() || marks_.top().first >= p;
+    marks_.push({place, y});
+    if (!alone || preds_.Last(y) - preds_.First(y) > kHeapDependents) return false;
+    for (const int* before = preds_.First(y); before != preds_.Last(y); ++before) {
+      const int at = Place(*before);
+      if (*before != y && at > q && at < place) return false;
+    }
+    follower = y;
+    r = place;
+    newMark_ = std::numeric_limits<int>::max();
+    return true;
+  }
+
+  // True when `id` stands behind r, or no dependent of it but `successor`
+  // stands before r.
+  bool OthersBehind(int id, int successor, int r) {
+    if (Place(id) > r) return true;
+    if (deps_.Last(id) - deps_.First(id) > kHeapDependents) return false;
+    for (const int* dep = deps_.First(id); dep != deps_.Last(id); ++dep) {
+      if (*dep != id && *dep != successor && Place(*dep) <= r) return false;
+    }
+    return true;
+  }
+
+  // A heap kept for a track that is no longer read is dropped once its
+  // entries since the last read outnumber twice the track's objects.
+  void PushLow(STrack& track, int id) {
+    if (!track.lowKept) return;
+    if (++track.lowPushes > 2 * track.objects.Size() + 32) {
+      EntryHeap().swap(track.low);
+      track.lowKept = false;
+      return;
+    }
+    const int low = std::min(guard_[id], further_[id]);
+    if (low != kNoGuard) track.low.push({low, id, stamp_[id]});
+  }
+
+  // The first place that a dependent of an object of track t stands at,
+  // its successor aside (a lower bound). The heap is kept while it is read:
+  // it is filled when read after a while, the objects armed again to find
+  // the dependents further on, and afresh when it has grown to twice the
+  // track.
+  int LowestOther(int t) {
+    STrack& track = tracks_[t];
+    EntryHeap& low = track.low;
+    track.lowPushes = 0;
+    if (!track.lowKept) {
+      track.lowKept = true;
+      for (int k = track.objects.Lo(); k < track.objects.Hi(); ++k) Arm(track.objects.At(k));
+    } else if (low.size() > 2 * static_cast<std::size_t>(track.objects.Size()) + 32) {
+      EntryHeap().swap(low);
+      for (int k = track.objects.Lo(); k < track.objects.Hi(); ++k) PushLow(track, track.objects.At(k));
+    }
+    track.lowPushes = 0;
+    while (!low.empty() && Stale(low.top(), t)) low.pop();
+    return low.empty() ? kNoGuard : static_cast<int>(low.top().key);
+  }
+
+  // Carries the part of track t that stands before p in place, without
+  // cutting the track there: its objects shift one place on, the last of
+  // them to p. No dependent of the track's objects but their successors
+  // stands before p, so no link's guard lies among the places that change.
+  // `at` is the index of the first place behind p.
+  bool InsertPlace(int t, int p, int at) {
+    STrack& track = tracks_[t];
+    const int lo = track.places.Lo();
+    if (at == lo || at >= track.places.Hi()) return false;
+    if (at - lo > 16 * (track.places.Hi() - at)) return false;
+    if (LowestOther(t) <= p) return false;
+    for (int a = lo; a < at - 1; ++a) track.places.Set(a, track.places.At(a + 1));
+    track.places.Set(at - 1, p);
+    return true;
+  }
+
   // Makes `head` the first object of its track, cuts off the objects
-  // standing behind p and every link that no longer holds.
-  void PrepareCarry(int head, int p) {
+  // standing behind p and every link that no longer holds. True when the
+  // part before p was carried without cutting the track (InsertPlace).
+  bool PrepareCarry(int head, int p) {
     int t = track_[head];
     if (index_[head] != tracks_[t].objects.Lo()) {
       Cut(t, index_[head], false);
       t = track_[head];
-      if (t < 0) return;
+      if (t < 0) return false;
     }
     {
       const STrack& track = tracks_[t];
       const int s = FirstPlaceAtLeast(track, track.places.Lo(), p);
+      if (InsertPlace(t, p, s)) return true;
       if (s < track.places.Hi()) {
         Cut(t, s - track.shift, false);
         t = track_[head];
-        if (t < 0) return;
+        if (t < 0) return false;
       }
     }
     while ((t = track_[head]) >= 0) {
       STrack& track = tracks_[t];
-      if (track.due.empty()) return;
+      if (track.due.empty()) return false;
       const SEntry entry = track.due.top();
       if (Stale(entry, t)) {
         track.due.pop();
         continue;
       }
-      if (entry.key > track.shift) return;
+      if (entry.key > track.shift) return false;
       track.due.pop();
       const int id = entry.id;
       Arm(id);
@@ -511,6 +632,7 @@ class CTrackOrder {
       if (guard_[id] == kNoGuard || guard_[id] > track.places.At(index + 1 + track.shift)) continue;
       Cut(t, index + 1, false);
     }
+    return false;
   }
 
   bool Stale(const SEntry& entry, int t) const {
@@ -568,18 +690,26 @@ class CTrackOrder {
     const STrack& track = tracks_[t];
     const int index = index_[id];
     guard_[id] = kNoGuard;
+    further_[id] = kNoGuard;
     if (index + 1 >= track.objects.Hi()) return;
     const int successor = track.objects.At(index + 1);
     if (deps_.Last(id) - deps_.First(id) > kHeapDependents) {
-      Schedule(id, GuardInHeap(id, t, index, successor));
+      const int guard = GuardInHeap(id, t, index, successor);
+      further_[id] = furtherInHeap_;
+      Schedule(id, guard);
       return;
     }
     int guard = kNoGuard;
+    int further = kNoGuard;
     for (const int* dep = deps_.First(id); dep != deps_.Last(id); ++dep) {
       if (*dep == id || *dep == successor) continue;
-      if (track_[*dep] == t && index_[*dep] > index) continue;
+      if (track_[*dep] == t && index_[*dep] > index) {
+        if (track.lowKept) further = std::min(further, Place(*dep));
+        continue;
+      }
       guard = std::min(guard, Place(*dep));
     }
+    further_[id] = further;
     Schedule(id, guard);
   }
 
@@ -594,8 +724,10 @@ class CTrackOrder {
 
   void Schedule(int id, int guard) {
     guard_[id] = guard;
-    if (guard == kNoGuard) return;
+    if (guard == kNoGuard && further_[id] == kNoGuard) return;
     STrack& track = tracks_[track_[id]];
+    PushLow(track, id);
+    if (guard == kNoGuard) return;
     const int index = index_[id];
     const int s = FirstPlaceAtLeast(track, index + 1 + track.shift, guard);
     if (s < track.places.Hi()) {
@@ -627,6 +759,7 @@ class CTrackOrder {
   void AddMark(int id) {
     if (marked_[id]) return;
     marked_[id] = 1;
+    newMark_ = std::min(newMark_, pos_[id]);
     marks_.push({pos_[id], id});
   }
 
@@ -671,6 +804,9 @@ class CTrackOrder {
     EntryHeap().swap(track.due);
     EntryHeap().swap(track.reach);
     EntryHeap().swap(track.pending);
+    EntryHeap().swap(track.low);
+    track.lowKept = false;
+    track.lowPushes = 0;
     freeTracks_.push_back(t);
   }
 
@@ -694,6 +830,7 @@ class CTrackOrder {
     track_[id] = -1;
     pos_[id] = place;
     guard_[id] = kNoGuard;
+    further_[id] = kNoGuard;
     ++stamp_[id];
   }
 
@@ -747,11 +884,13 @@ class CTrackOrder {
         track.reach.pop();
         ++stamp_[entry.id];
         track.pending.push({guard_[entry.id], entry.id, stamp_[entry.id]});
+        PushLow(track, entry.id);
       }
       // The new last object has lost its link.
       const int last = track.objects.Back();
       ++stamp_[last];
       guard_[last] = kNoGuard;
+      further_[last] = kNoGuard;
     }
     if (dropped != -1) MakeFree(dropped, droppedPlace);
     if (tracks_[t].objects.Size() == 1) {
@@ -857,6 +996,7 @@ class CTrackOrder {
   std::vector<int> index_;     // absolute index in its track
   std::vector<uint32_t> stamp_;
   std::vector<int> guard_;
+  std::vector<int> further_;  // the first place of a dependent further on in the track, when armed
   std::vector<char> marked_;
   std::vector<STrack> tracks_;
   std::vector<int> freeTracks_;
@@ -865,6 +1005,8 @@ class CTrackOrder {
   std::vector<PlaceHeap> heaps_;
   std::vector<uint32_t> ordered_;  // the entries of each heap in heap order, or kRefill
   std::vector<SPlaced> skipped_;
+  int furtherInHeap_ = 0;
+  int newMark_ = 0;
   std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<std::pair<int, int>>> marks_;
   std::vector<int> pieces_;
   std::vector<std::pair<int, int>> moved_;

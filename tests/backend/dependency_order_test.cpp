@@ -243,6 +243,70 @@ TEST(DependencyOrderTest, SameOrderAsThePlainScanWithWideObjects) {
   }
 }
 
+// Chains along a hidden rank, mostly against the list order, with
+// shortcuts further along the chain and one object that many depend on.
+// An object reached late whose first dependent stands on a path the scan
+// has carried, while an earlier object depends on it, makes the scan take
+// two carries along that path one swap apart: ifs that each test the
+// variable the one before sets look like this. The shortcuts and the
+// shared dependent are what may keep the second carry from following the
+// first.
+Links TrainLinks(std::mt19937& rng, int n) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<int> rank(n);
+  for (int i = 0; i < n; ++i) rank[i] = i;
+  std::shuffle(rank.begin(), rank.end(), rng);
+  if (unit(rng) < 0.5) std::sort(rank.begin(), rank.end(), std::greater<int>());
+  for (int k = static_cast<int>(rng() % (n + 1)); k > 0; --k) std::swap(rank[rng() % n], rank[rng() % n]);
+  std::vector<int> byRank(n);
+  for (int i = 0; i < n; ++i) byRank[rank[i]] = i;
+  const double chain = unit(rng);
+  const double shortcut = unit(rng) * 0.3;
+  const double shared = unit(rng) * 0.3;
+  const int popular = byRank[n - 1 - static_cast<int>(rng() % std::max(1, n / 4))];
+  Links links(n);
+  for (int r = 0; r + 1 < n; ++r) {
+    std::vector<int>& list = links[byRank[r]];
+    if (unit(rng) < chain) list.push_back(byRank[r + 1]);
+    if (unit(rng) < shortcut) list.push_back(byRank[r + 1 + static_cast<int>(rng() % (n - r - 1))]);
+    if (rank[popular] > r && unit(rng) < shared) list.push_back(popular);
+    if (unit(rng) < 0.03) list.push_back(byRank[r]);  // depends on itself
+    if (!list.empty() && unit(rng) < 0.03) list.push_back(list.front());  // entered twice
+    std::shuffle(list.begin(), list.end(), rng);
+  }
+  return links;
+}
+
+// Small graphs on which carrying the first of two carries one swap apart
+// before the second would give another order than the scan.
+TEST(DependencyOrderTest, SameOrderAsThePlainScanWhereCarriesMeet) {
+  const struct {
+    const char* what;
+    Links links;
+  } cases[] = {
+      {"an object on the path depends on another before the second carry's start",
+       {{}, {}, {}, {5}, {1, 0}, {4, 2}}},
+      {"an object on the path depends on one further along it, before that start",
+       {{3, 1}, {}, {0}, {}, {2, 0}, {4}, {7}, {5}}},
+      {"the first swap marks two objects before the carry's start",
+       {{}, {}, {}, {}, {6}, {0}, {5, 8}, {10}, {3, 2}, {1, 10}, {4}}},
+      {"an object of a track carried whole depends on another before that start",
+       {{1}, {5}, {12}, {}, {}, {9, 6}, {7}, {2}, {0}, {4}, {14}, {9}, {3}, {8}, {1}}},
+      {"a carry from within a track whose objects depend on others before its start",
+       {{}, {}, {}, {10, 0}, {2}, {7, 1}, {4}, {}, {5}, {0}, {6, 8}, {13}, {3}, {12}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OrderBeforeDependents(c.links), PlainScan(c.links)) << c.what;
+}
+
+TEST(DependencyOrderTest, SameOrderAsThePlainScanWithCarriesOneSwapApart) {
+  std::mt19937 rng(59);
+  for (int round = 0; round < 6000; ++round) {
+    const int n = 2 + static_cast<int>(rng() % (round % 50 == 0 ? 300 : 60));
+    const Links links = TrainLinks(rng, n);
+    ASSERT_EQ(OrderBeforeDependents(links), PlainScan(links)) << "round " << round;
+  }
+}
+
 TEST(DependencyOrderTest, DependentsOutsideTheListStandForTheFirstPlace) {
   Links links = {{}, {}, {kOutsideList}, {1}};
   EXPECT_EQ(OrderBeforeDependents(links), PlainScan(links));
