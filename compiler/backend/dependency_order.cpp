@@ -449,7 +449,8 @@ class CTrackOrder {
   }
 
   // Settles the object at place p (which stands in no track) and carries
-  // the dependents it displaces on.
+  // the dependents it displaces on. The last object of a track carried
+  // carries on from p as the track's last, its place the track's last one.
   void Settle(int moving) {
     const int p = pos_[moving];
     pieces_.clear();
@@ -460,13 +461,21 @@ class CTrackOrder {
       int q = 0;
       const int displaced = FirstDependent(moving, q);
       if (displaced == -1 || q >= p) {
-        pieces_.push_back(moving);
+        if (track_[moving] < 0) pieces_.push_back(moving);
         break;
       }
       if (++steps_ > stepLimit_) InternalError(kExitInternalObjectOrder);
-      pos_[moving] = q;
-      pieces_.push_back(moving);
-      MarkBehind(moving, q);
+      if (track_[moving] < 0) {
+        pos_[moving] = q;
+        pieces_.push_back(moving);
+        MarkBehind(moving, q);
+      } else {
+        // It comes from the place it held before this settling, which lies
+        // in front of q: nothing that depends on it stands behind q, and
+        // the guards of those in front still hold.
+        CIndexedRing& places = tracks_[track_[moving]].places;
+        places.Set(places.Hi() - 1, q);
+      }
       bool hold = false;
       if (follower == -1) {
         hold = MarkBefore(p) && !(first && StartsTrain(q, p, follower, r));
@@ -498,13 +507,7 @@ class CTrackOrder {
       const int t = track_[displaced];
       Shift(t, p);
       pieces_.push_back(displaced);
-      const int last = tracks_[t].objects.Back();
-      int lastFirst = 0;
-      const int next = FirstDependent(last, lastFirst);
-      if (next == -1 || lastFirst >= p) break;
-      // The last object of the track carries on from p on its own.
-      Cut(t, index_[last], true);
-      moving = last;
+      moving = tracks_[t].objects.Back();
     }
     if (join) JoinPieces();
   }
