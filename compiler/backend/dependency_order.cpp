@@ -461,7 +461,11 @@ class CTrackOrder {
       int q = 0;
       const int displaced = FirstDependent(moving, q);
       if (displaced == -1 || q >= p) {
-        if (track_[moving] < 0) pieces_.push_back(moving);
+        if (track_[moving] < 0) {
+          pieces_.push_back(moving);
+        } else {
+          SchedulePending(track_[moving]);
+        }
         break;
       }
       if (++steps_ > stepLimit_) InternalError(kExitInternalObjectOrder);
@@ -475,6 +479,7 @@ class CTrackOrder {
         // the guards of those in front still hold.
         CIndexedRing& places = tracks_[track_[moving]].places;
         places.Set(places.Hi() - 1, q);
+        SchedulePending(track_[moving]);
       }
       bool hold = false;
       if (follower == -1) {
@@ -643,13 +648,15 @@ class CTrackOrder {
   }
 
   // The carry of track t: its first place goes to the object carried in,
-  // and place p becomes its last.
+  // and place p becomes its last. The settling gives the pending links
+  // their shift counts once the last place is known: the last object
+  // carries on in front of p when its first dependent stands there, and the
+  // links whose guard only p reaches would come due at once.
   void Shift(int t, int p) {
     STrack& track = tracks_[t];
     ++track.shift;
     track.places.PopFront();
     track.places.PushBack(p);
-    SchedulePending(t);
   }
 
   // Gives the pending links whose guard the last place has reached their
