@@ -27,9 +27,14 @@ CLinkLists& InputOf() {
 std::uint64_t gStampCounter = 0;
 std::uint64_t gStamps[32] = {};
 
-void NewStamps(std::uint32_t bits) {
+// `object` reached the kinds of `bits` already and gets another way to
+// them. A skip of the gathering walk holds while every object it passes has
+// one way to the kind; only an object passed by a kept skip carries the
+// kind's stamp, so only such an object's new way takes the kind a new
+// stamp. A new object, or one with several ways already, changes no skip.
+void AnotherWay(const SProgramObject& object, std::uint32_t bits) {
   for (std::size_t index = 0; bits != 0; ++index, bits >>= 1) {
-    if ((bits & 1) != 0) gStamps[index] = 0;
+    if ((bits & 1) != 0 && gStamps[index] != 0 && object.gatherStamp == gStamps[index]) gStamps[index] = 0;
   }
 }
 
@@ -51,15 +56,15 @@ void AppendInput(SProgramObject* object, SProgramObject* input) {
   // Each object takes in each bit once: the walk up stops where nothing is
   // new, and the whole run passes every bit over every edge at most once.
   // Where a bit arrives at an object that has it already, the object has
-  // one more way to the kind: the kind gets a new stamp.
+  // one more way to the kind (AnotherWay).
   const std::uint32_t reached = Reached(*input);
-  NewStamps(reached & object->kindsBelow);
+  AnotherWay(*object, reached & object->kindsBelow);
   if ((reached & ~object->kindsBelow) == 0) return;
   std::vector<std::pair<SProgramObject*, std::uint32_t>> pending{{object, reached}};
   bool first = true;
   while (!pending.empty()) {
     SProgramObject* above = pending.back().first;
-    if (!first) NewStamps(pending.back().second & above->kindsBelow);
+    if (!first) AnotherWay(*above, pending.back().second & above->kindsBelow);
     first = false;
     const std::uint32_t bits = pending.back().second & ~above->kindsBelow;
     pending.pop_back();
