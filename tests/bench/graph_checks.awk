@@ -16,7 +16,9 @@
 # topifs: the same with the top of the chain in every if (an object with n
 #   dependents);
 # condifs: the same with the previous if's variable as condition, each if
-#   setting its own from a random member of the chain.
+#   setting its own from a random member of the chain;
+# pairifs: chainedifs with a second random member of the chain in every if
+#   (each statement has two ways down to the random).
 BEGIN {
   print "[Kelbox]"
   if (kind == "branchchain" || kind == "gatherchain") {
@@ -24,7 +26,7 @@ BEGIN {
     print "c = 1b01"
     for (i = 1; i <= n; i++) printf "a%d = a%d + 1u16\n", i, i - 1
     for (i = 1; i <= n; i++) printf "if c then write('1/2/3'u16, a%d) endif\n", n
-  } else if (kind == "chainedifs" || kind == "topifs" || kind == "condifs") {
+  } else if (kind == "chainedifs" || kind == "topifs" || kind == "condifs" || kind == "pairifs") {
     srand(7)
     print "a0 = convert(random(10u32), 0u16)"
     print "c = 1b01"
@@ -32,6 +34,7 @@ BEGIN {
     for (i = 0; i <= n; i++) printf "b%d = 0u16\n", i
     for (i = 1; i <= n; i++) {
       if (kind == "chainedifs") printf "if c then b%d = a%d + b%d endif\n", i, int(rand() * n), i - 1
+      else if (kind == "pairifs") printf "if c then b%d = a%d + b%d + a%d endif\n", i, int(rand() * n), i - 1, int(rand() * n)
       else if (kind == "topifs") printf "if c then b%d = a%d + b%d endif\n", i, n, i - 1
       else printf "if b%d > 3u16 then b%d = a%d endif\n", i - 1, i, int(rand() * n)
     }
