@@ -29,12 +29,30 @@ std::uint64_t gStamps[32] = {};
 
 // `object` reached the kinds of `bits` already and gets another way to
 // them. A skip of the gathering walk holds while every object it passes has
-// one way to the kind; only an object passed by a kept skip carries the
-// kind's stamp, so only such an object's new way takes the kind a new
-// stamp. A new object, or one with several ways already, changes no skip.
-void AnotherWay(const SProgramObject& object, std::uint32_t bits) {
+// one way to the kind, and every object it passes carries the kind's stamp.
+// When such an object gets another way, the skips through it are those of
+// the objects above it along their one way, which carry the stamp too: they
+// lose it, and are found again when next walked. Only objects that a walk
+// stamped lose the stamp, each reading its list of the objects above it
+// once. A new object, or one with several ways already, changes no skip.
+void AnotherWay(SProgramObject& object, std::uint32_t bits) {
+  std::uint64_t stamp = 0;
   for (std::size_t index = 0; bits != 0; ++index, bits >>= 1) {
-    if ((bits & 1) != 0 && gStamps[index] != 0 && object.gatherStamp == gStamps[index]) gStamps[index] = 0;
+    if ((bits & 1) != 0 && gStamps[index] != 0 && object.gatherStamp == gStamps[index]) stamp = gStamps[index];
+  }
+  if (stamp == 0) return;
+  CLinkLists& lists = InputOf();
+  object.gatherStamp = 0;
+  std::vector<SProgramObject*> passed{&object};
+  while (!passed.empty()) {
+    const SProgramObject* below = passed.back();
+    passed.pop_back();
+    for (std::uint32_t at = below->inputOf; at != CLinkLists::kEnd; at = lists.Next(at)) {
+      SProgramObject* above = lists.Object(at);
+      if (above->gatherStamp != stamp) continue;
+      above->gatherStamp = 0;
+      passed.push_back(above);
+    }
   }
 }
 

@@ -33,10 +33,10 @@ void ForgetInputOf(SProgramObject& object);
 // (the graph is built).
 void ReleaseInputOfStore();
 
-// A stamp that changes whenever an object passed by one of the gathering
-// walk's skips (object_placement.cpp: its gatherStamp is the stamp) gets
-// another way to the kind: a new input that reaches it, or an input that
-// comes to reach it. A skip, which depends on every object it passes
-// having one input that leads to the kind, is valid while the stamp of its
-// kind stays. Never 0.
+// The stamp of the gathering walk's skips (object_placement.cpp) for a
+// kind: an object whose gatherStamp is it holds a valid skip. A skip
+// depends on every object it passes having one input that leads to the
+// kind; where one of them gets another way to it (a new input that reaches
+// it, or an input that comes to reach it), AppendInput takes the stamp from
+// the skips through it. Never 0.
 std::uint64_t KindsBelowStamp(std::uint32_t bit);

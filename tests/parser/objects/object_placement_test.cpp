@@ -216,6 +216,52 @@ TEST(ObjectPlacement, CollectOnceListsTheFirstEntriesOfTheWalkPerPath) {
   EXPECT_EQ(list, std::vector<SProgramObject*>{&diamonds.back()});
 }
 
+// The walk once per object after a chain it skipped along gets another way
+// to the kind at one of its members, by a new input that reaches the kind
+// or by an input that comes to reach it: the skips through that member, and
+// those of the objects above it, are found again; those below it stay.
+TEST(ObjectPlacement, CollectOnceFindsWhatAChainMemberNewlyLeadsTo) {
+  constexpr int kRandom = 85;
+  for (std::size_t member = 0; member < 4; ++member) {
+    for (bool later : {false, true}) {
+      ProgramObjectVector objects;
+      // top -> chain[0] -> ... -> chain[3] -> random, each one input.
+      SProgramObject* top = NewObject(objects, kKindPlus);
+      std::vector<SProgramObject*> chain;
+      for (int k = 0; k < 4; ++k) chain.push_back(NewObject(objects, kKindPlus));
+      SProgramObject* random = NewObject(objects, kRandom);
+      AppendInput(top, chain[0]);
+      for (std::size_t k = 0; k + 1 < chain.size(); ++k) AppendInput(chain[k], chain[k + 1]);
+      AppendInput(chain.back(), random);
+      auto expectWalksAgree = [&](const char* when) {
+        for (SProgramObject* start : {top, chain[0], chain[member]}) {
+          std::vector<SProgramObject*> perPath;
+          std::vector<SProgramObject*> once;
+          CollectObjectsOfKind(start, kRandom, perPath, nullptr);
+          CollectObjectsOfKindOnce(start, kRandom, once, nullptr, NewWalkMark());
+          perPath.erase(std::unique(perPath.begin(), perPath.end()), perPath.end());
+          EXPECT_EQ(once, perPath) << when << ", member " << member << (later ? ", later" : "");
+        }
+      };
+      expectWalksAgree("before");
+      SProgramObject* other = NewObject(objects, kRandom);
+      if (later) {
+        SProgramObject* bridge = NewObject(objects, kKindPlus);
+        AppendInput(chain[member], bridge);
+        expectWalksAgree("bridge");
+        AppendInput(bridge, other);
+      } else {
+        AppendInput(chain[member], other);
+      }
+      expectWalksAgree("after");
+      const std::vector<SProgramObject*> both{random, other};
+      std::vector<SProgramObject*> found;
+      CollectObjectsOfKindOnce(top, kRandom, found, nullptr, NewWalkMark());
+      EXPECT_EQ(found, both) << "member " << member;
+    }
+  }
+}
+
 }  // namespace
 
 // A branch takes as dependents the collected functions (random, ping, ...)
