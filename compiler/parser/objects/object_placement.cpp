@@ -66,9 +66,9 @@ SProgramObject* OnlyInputToKind(const SProgramObject* object, int kind, std::uin
 // Where the gathering walk goes on from `object`: the first object along
 // the one inputs that lead to the kind that is of the kind or has several
 // such inputs (`object` itself when it is one). The answer is kept in each
-// object passed while the kind's stamp stays (no object that reaches the
-// kind got another way to it), so a chain is followed once between two
-// changes below it.
+// object passed, with the kind's stamp, until one of the objects it passes
+// gets another way to the kind (AppendInput then takes the stamp), so a
+// chain is followed once between two changes along it.
 SProgramObject* GatherSkip(SProgramObject* object, int kind, std::uint32_t bit) {
   const std::uint64_t stamp = KindsBelowStamp(bit);
   if (object->gatherStamp == stamp) return object->gatherSkip;
