@@ -36,11 +36,20 @@ std::uint64_t gStamps[32] = {};
 // stamped lose the stamp, each reading its list of the objects above it
 // once. A new object, or one with several ways already, changes no skip.
 void AnotherWay(SProgramObject& object, std::uint32_t bits) {
-  std::uint64_t stamp = 0;
   for (std::size_t index = 0; bits != 0; ++index, bits >>= 1) {
-    if ((bits & 1) != 0 && gStamps[index] != 0 && object.gatherStamp == gStamps[index]) stamp = gStamps[index];
+    if ((bits & 1) != 0 && gStamps[index] != 0 && object.gatherStamp == gStamps[index]) {
+      DropSkipsThrough(object, gStamps[index]);
+      return;
+    }
   }
-  if (stamp == 0) return;
+}
+
+std::uint32_t Reached(const SProgramObject& object) { return TrackedKindBit(object.kind) | object.kindsBelow; }
+
+}  // namespace
+
+void DropSkipsThrough(SProgramObject& object, std::uint64_t stamp) {
+  if (object.gatherStamp != stamp) return;
   CLinkLists& lists = InputOf();
   object.gatherStamp = 0;
   std::vector<SProgramObject*> passed{&object};
@@ -55,10 +64,6 @@ void AnotherWay(SProgramObject& object, std::uint32_t bits) {
     }
   }
 }
-
-std::uint32_t Reached(const SProgramObject& object) { return TrackedKindBit(object.kind) | object.kindsBelow; }
-
-}  // namespace
 
 std::uint32_t TrackedKindBit(int kind) {
   const int* found = std::find(std::begin(kTrackedKinds), std::end(kTrackedKinds), kind);

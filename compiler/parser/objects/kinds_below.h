@@ -40,3 +40,10 @@ void ReleaseInputOfStore();
 // it, or an input that comes to reach it), AppendInput takes the stamp from
 // the skips through it. Never 0.
 std::uint64_t KindsBelowStamp(std::uint32_t bit);
+
+// Takes `stamp` from `object` and from every object above it (through the
+// input-of lists) that holds it: the skips through the object no longer
+// hold. An object holds the stamp of one kind at a time, so one that is
+// given another kind's stamp is first taken out of the skips of the kind
+// it held.
+void DropSkipsThrough(SProgramObject& object, std::uint64_t stamp);

@@ -85,6 +85,7 @@ SProgramObject* GatherSkip(SProgramObject* object, int kind, std::uint32_t bit) 
     }
     SProgramObject* next = OnlyInputToKind(at, kind, bit);
     if (next == nullptr) break;
+    if (at->gatherStamp != 0) DropSkipsThrough(*at, at->gatherStamp);
     at->gatherStamp = stamp;
     at->gatherSkip = nullptr;  // on the path
     path.push_back(at);
@@ -92,6 +93,123 @@ SProgramObject* GatherSkip(SProgramObject* object, int kind, std::uint32_t bit) 
   }
   for (SProgramObject* passed : path) passed->gatherSkip = at == object ? passed : at;
   return at;
+}
+
+// What the gathering walk lists below a branching object (one not of the
+// kind with several inputs that lead to it): the objects of the kind, each
+// once, in the walk's order. A walk that meets the object lists these and
+// goes no further, so that many ifs over one web of sums do not each walk
+// all of it. The list is made from its inputs' lists (an object whose first
+// entries were met before contributes nothing new, and the rest in the same
+// order), only over objects that hold the kind's stamp, and the object
+// takes the stamp too. It is kept while the object holds the stamp: the
+// objects below it hold it as well, and where one of them gets another way
+// down, AppendInput takes the stamp from it and from everything above it
+// that holds the stamp. It is kept short: a longer one, an object of the
+// kind with more of the kind below it, or inputs that form a cycle leave
+// the walk to go on as before.
+constexpr std::size_t kListedMost = 8;
+
+struct SListed {
+  int kind = 0;
+  bool walked = false;  // the walk goes on below the object
+  std::vector<SProgramObject*> objects;
+};
+
+std::unordered_map<const SProgramObject*, SListed>& ListedBelow() {
+  static std::unordered_map<const SProgramObject*, SListed> lists;
+  return lists;
+}
+
+// Where an input that leads to the kind takes the list: an object of the
+// kind, or the branching object its skip ends at; null where the walk
+// must go on (an object of the kind with more of it below, or a cycle).
+SProgramObject* ListedFrom(SProgramObject* input, int kind, std::uint32_t bit) {
+  if (input->kind == kind) return (input->kindsBelow & bit) == 0 ? input : nullptr;
+  SProgramObject* at = GatherSkip(input, kind, bit);
+  if (at->kind == kind) return (at->kindsBelow & bit) == 0 ? at : nullptr;
+  return OnlyInputToKind(at, kind, bit) == nullptr ? at : nullptr;
+}
+
+// The kept list of the branching object `top`, made where it is missing;
+// null where the walk must go on below it.
+const std::vector<SProgramObject*>* ListBelow(SProgramObject* top, int kind, std::uint32_t bit) {
+  const std::uint64_t stamp = KindsBelowStamp(bit);
+  auto& lists = ListedBelow();
+  auto kept = [&](const SProgramObject* object) -> const SListed* {
+    if (object->gatherStamp != stamp) return nullptr;
+    const auto it = lists.find(object);
+    return it == lists.end() || it->second.kind != kind ? nullptr : &it->second;
+  };
+  if (const SListed* listed = kept(top)) return listed->walked ? nullptr : &listed->objects;
+  // The branching objects below top, each after those below it. Each one
+  // made takes the stamp, its skip being itself.
+  struct SFrame {
+    SProgramObject* object;
+    std::size_t next;
+  };
+  std::vector<SFrame> stack{{top, 0}};
+  std::unordered_set<const SProgramObject*> open{top};
+  auto keep = [&](SProgramObject* object, SListed listed) {
+    if (object->gatherStamp != 0 && object->gatherStamp != stamp) DropSkipsThrough(*object, object->gatherStamp);
+    object->gatherStamp = stamp;
+    object->gatherSkip = object;
+    lists[object] = std::move(listed);
+  };
+  // Where no list can be made, the walk goes on below every object waiting
+  // for one, and is not tried again while it holds the stamp.
+  auto walkOn = [&]() -> const std::vector<SProgramObject*>* {
+    for (const SFrame& waiting : stack) {
+      SListed listed;
+      listed.kind = kind;
+      listed.walked = true;
+      keep(waiting.object, std::move(listed));
+    }
+    return nullptr;
+  };
+  while (!stack.empty()) {
+    SFrame& frame = stack.back();
+    SProgramObject* object = frame.object;
+    bool waits = false;
+    for (; frame.next < object->inputs.size(); ++frame.next) {
+      SProgramObject* input = object->inputs[frame.next];
+      if (input == nullptr || ((TrackedKindBit(input->kind) | input->kindsBelow) & bit) == 0) continue;
+      SProgramObject* from = ListedFrom(input, kind, bit);
+      if (from == nullptr || open.count(from) != 0) return walkOn();
+      if (from->kind == kind || kept(from) != nullptr) continue;
+      stack.push_back({from, 0});
+      open.insert(from);
+      waits = true;
+      break;
+    }
+    if (waits) continue;
+    SListed listed;
+    listed.kind = kind;
+    for (SProgramObject* input : object->inputs) {
+      if (input == nullptr || ((TrackedKindBit(input->kind) | input->kindsBelow) & bit) == 0) continue;
+      SProgramObject* from = ListedFrom(input, kind, bit);
+      const SListed* below = from->kind == kind ? nullptr : kept(from);
+      if (below != nullptr && below->walked) {
+        listed.walked = true;
+        break;
+      }
+      const std::vector<SProgramObject*> one{from};
+      for (SProgramObject* found : below != nullptr ? below->objects : one) {
+        if (std::find(listed.objects.begin(), listed.objects.end(), found) != listed.objects.end()) continue;
+        listed.objects.push_back(found);
+      }
+      if (listed.objects.size() > kListedMost) {
+        listed.walked = true;
+        break;
+      }
+    }
+    if (listed.walked) listed.objects.clear();
+    open.erase(object);
+    keep(object, std::move(listed));
+    stack.pop_back();
+  }
+  const SListed* listed = kept(top);
+  return listed->walked ? nullptr : &listed->objects;
 }
 
 }  // namespace
@@ -122,6 +240,7 @@ void EndGraphBuilding(const ProgramObjectVector& objects) {
   ReleaseLevelSourceStore();
   ReleaseInputOfStore();
   std::unordered_map<const SProgramObject*, SDependentSet>().swap(DependentSets());
+  std::unordered_map<const SProgramObject*, SListed>().swap(ListedBelow());
 }
 
 void PlaceObject(ProgramObjectVector& objects, int childIndex, int parentIndex, bool asInput, bool notifyParent,
@@ -210,6 +329,16 @@ void CollectObjectsOfKindOnce(SProgramObject* object, int kind, std::vector<SPro
     SProgramObject* skip = bit != 0 ? GatherSkip(o, kind, bit) : o;
     if (skip != o) {
       stack.push_back(skip);
+      continue;
+    }
+    const std::vector<SProgramObject*>* below =
+        bit != 0 && o->kind != kind && OnlyInputToKind(o, kind, bit) == nullptr ? ListBelow(o, kind, bit) : nullptr;
+    if (below != nullptr) {
+      for (SProgramObject* found : *below) {
+        if (found->walkMark == mark) continue;
+        found->walkMark = mark;
+        if (found != excluded) list.push_back(found);
+      }
       continue;
     }
     for (auto it = o->inputs.rbegin(); it != o->inputs.rend(); ++it) stack.push_back(*it);

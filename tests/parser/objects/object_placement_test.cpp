@@ -262,6 +262,106 @@ TEST(ObjectPlacement, CollectOnceFindsWhatAChainMemberNewlyLeadsTo) {
   }
 }
 
+// The walk once per object over sums that each take the sum before and a
+// member of a chain over the random (several ways down at every sum, whose
+// lists of what lies below them the walk keeps), after one of the objects
+// gets another way down to a second random, by a new input that reaches it
+// or by an input that comes to reach it: every walk finds both randoms,
+// as the walk once per path does.
+TEST(ObjectPlacement, CollectOnceFindsWhatASumOrMemberNewlyLeadsTo) {
+  constexpr int kRandom = 85;
+  constexpr int kSums = 4;
+  for (int changed = 0; changed < 2 * kSums + 1; ++changed) {
+    for (bool later : {false, true}) {
+      ProgramObjectVector objects;
+      SProgramObject* random = NewObject(objects, kRandom);
+      // chain[k] -> chain[k - 1] -> ... -> random; sums[k] takes sums[k - 1]
+      // (random for the first) and chain[k]; top takes the last sum.
+      std::vector<SProgramObject*> chain;
+      std::vector<SProgramObject*> sums;
+      for (int k = 0; k < kSums; ++k) {
+        chain.push_back(NewObject(objects, kKindPlus));
+        AppendInput(chain.back(), k == 0 ? random : chain[k - 1]);
+        sums.push_back(NewObject(objects, kKindPlus));
+        AppendInput(sums.back(), k == 0 ? random : sums[k - 1]);
+        AppendInput(sums.back(), chain.back());
+      }
+      SProgramObject* top = NewObject(objects, kKindPlus);
+      AppendInput(top, sums.back());
+      std::vector<SProgramObject*> all{top};
+      all.insert(all.end(), sums.begin(), sums.end());
+      all.insert(all.end(), chain.begin(), chain.end());
+      auto expectWalksAgree = [&](const char* when) {
+        for (SProgramObject* start : all) {
+          std::vector<SProgramObject*> perPath;
+          std::vector<SProgramObject*> once;
+          CollectObjectsOfKind(start, kRandom, perPath, nullptr);
+          CollectObjectsOfKindOnce(start, kRandom, once, nullptr, NewWalkMark());
+          std::vector<SProgramObject*> firstEntries;
+          for (SProgramObject* object : perPath) {
+            if (std::find(firstEntries.begin(), firstEntries.end(), object) == firstEntries.end()) {
+              firstEntries.push_back(object);
+            }
+          }
+          EXPECT_EQ(once, firstEntries) << when << ", object " << changed << (later ? ", later" : "");
+        }
+      };
+      expectWalksAgree("before");
+      SProgramObject* object = all[static_cast<std::size_t>(changed)];
+      SProgramObject* other = NewObject(objects, kRandom);
+      if (later) {
+        SProgramObject* bridge = NewObject(objects, kKindPlus);
+        AppendInput(object, bridge);
+        expectWalksAgree("bridge");
+        AppendInput(bridge, other);
+      } else {
+        AppendInput(object, other);
+      }
+      expectWalksAgree("after");
+      std::vector<SProgramObject*> found;
+      CollectObjectsOfKindOnce(top, kRandom, found, nullptr, NewWalkMark());
+      EXPECT_EQ(found, (std::vector<SProgramObject*>{random, other})) << "object " << changed;
+    }
+  }
+}
+
+// An object on the skips of two kinds: the walk for the second kind, from
+// below the first one's skip, keeps its own skip in the object; a new way
+// from the object to the first kind is still found from above.
+TEST(ObjectPlacement, CollectOnceKeepsTheSkipsOfEveryKindThroughAnObject) {
+  constexpr int kRandom = 85;
+  constexpr int kPing = 142;
+  for (const char* shape : {"chain", "randoms", "pings"}) {
+    ProgramObjectVector objects;
+    SProgramObject* random = NewObject(objects, kRandom);
+    SProgramObject* ping = NewObject(objects, kPing);
+    // above -> shared -> {toRandom -> random, toPing -> ping}; shared may
+    // also take random or ping a second time (several ways down).
+    SProgramObject* toRandom = NewObject(objects, kKindPlus);
+    SProgramObject* toPing = NewObject(objects, kKindPlus);
+    SProgramObject* shared = NewObject(objects, kKindPlus);
+    SProgramObject* above = NewObject(objects, kKindPlus);
+    AppendInput(toRandom, random);
+    AppendInput(toPing, ping);
+    AppendInput(shared, toRandom);
+    if (shape[0] == 'r') AppendInput(shared, random);
+    AppendInput(shared, toPing);
+    if (shape[0] == 'p') AppendInput(shared, ping);
+    AppendInput(above, shared);
+    std::vector<SProgramObject*> found;
+    CollectObjectsOfKindOnce(above, kRandom, found, nullptr, NewWalkMark());
+    EXPECT_EQ(found, std::vector<SProgramObject*>{random});
+    found.clear();
+    CollectObjectsOfKindOnce(shared, kPing, found, nullptr, NewWalkMark());
+    EXPECT_EQ(found, std::vector<SProgramObject*>{ping});
+    SProgramObject* other = NewObject(objects, kRandom);
+    AppendInput(shared, other);
+    found.clear();
+    CollectObjectsOfKindOnce(above, kRandom, found, nullptr, NewWalkMark());
+    EXPECT_EQ(found, (std::vector<SProgramObject*>{random, other})) << shape;
+  }
+}
+
 }  // namespace
 
 // A branch takes as dependents the collected functions (random, ping, ...)
