@@ -18,10 +18,18 @@
 # condifs: the same with the previous if's variable as condition, each if
 #   setting its own from a random member of the chain;
 # pairifs: chainedifs with a second random member of the chain in every if
-#   (each statement has two ways down to the random).
+#   (each statement has two ways down to the random);
+# twokinds: n chained variables over a random and a ping, and n ifs that
+#   each write a member of their own (each branch gathers both kinds along
+#   the chain).
 BEGIN {
   print "[Kelbox]"
-  if (kind == "branchchain" || kind == "gatherchain") {
+  if (kind == "twokinds") {
+    print "c = 1b01"
+    print "a0 = convert(random(10u32), 0u16) + convert(ping(7u32), 0u16)"
+    for (i = 1; i <= n; i++) printf "a%d = a%d + 1u16\n", i, i - 1
+    for (i = 1; i <= n; i++) printf "if c then write('1/2/3'u16, a%d) endif\n", i
+  } else if (kind == "branchchain" || kind == "gatherchain") {
     print (kind == "branchchain" ? "a0 = 1u16" : "a0 = convert(random(10u32), 0u16)")
     print "c = 1b01"
     for (i = 1; i <= n; i++) printf "a%d = a%d + 1u16\n", i, i - 1

@@ -22,45 +22,39 @@ CLinkLists& InputOf() {
   return lists;
 }
 
-// The stamps of the tracked kinds, drawn from one counter so that no two
-// kinds share one; 0: not drawn yet.
-std::uint64_t gStampCounter = 0;
-std::uint64_t gStamps[32] = {};
-
 // `object` reached the kinds of `bits` already and gets another way to
 // them. A skip of the gathering walk holds while every object it passes has
-// one way to the kind, and every object it passes carries the kind's stamp.
-// When such an object gets another way, the skips through it are those of
-// the objects above it along their one way, which carry the stamp too: they
-// lose it, and are found again when next walked. Only objects that a walk
-// stamped lose the stamp, each reading its list of the objects above it
-// once. A new object, or one with several ways already, changes no skip.
+// one way to its kind, and every object it passes holds the kind in
+// gatherKinds. When such an object gets another way, the skips through it
+// are those of the objects above it along their one way, which hold the
+// kind too: they lose it, and are found again when next walked. Only
+// objects that a walk marked lose the kind, each reading its list of the
+// objects above it once per kind it held. A new object, or one with
+// several ways already, changes no skip.
 void AnotherWay(SProgramObject& object, std::uint32_t bits) {
-  for (std::size_t index = 0; bits != 0; ++index, bits >>= 1) {
-    if ((bits & 1) != 0 && gStamps[index] != 0 && object.gatherStamp == gStamps[index]) {
-      DropSkipsThrough(object, gStamps[index]);
-      return;
-    }
-  }
+  if ((bits & object.gatherKinds) != 0) DropSkipsThrough(object, bits);
 }
 
 std::uint32_t Reached(const SProgramObject& object) { return TrackedKindBit(object.kind) | object.kindsBelow; }
 
 }  // namespace
 
-void DropSkipsThrough(SProgramObject& object, std::uint64_t stamp) {
-  if (object.gatherStamp != stamp) return;
+void DropSkipsThrough(SProgramObject& object, std::uint32_t bits) {
+  bits &= object.gatherKinds;
+  if (bits == 0) return;
   CLinkLists& lists = InputOf();
-  object.gatherStamp = 0;
-  std::vector<SProgramObject*> passed{&object};
+  object.gatherKinds &= ~bits;
+  std::vector<std::pair<SProgramObject*, std::uint32_t>> passed{{&object, bits}};
   while (!passed.empty()) {
-    const SProgramObject* below = passed.back();
+    const SProgramObject* below = passed.back().first;
+    const std::uint32_t dropped = passed.back().second;
     passed.pop_back();
     for (std::uint32_t at = below->inputOf; at != CLinkLists::kEnd; at = lists.Next(at)) {
       SProgramObject* above = lists.Object(at);
-      if (above->gatherStamp != stamp) continue;
-      above->gatherStamp = 0;
-      passed.push_back(above);
+      const std::uint32_t held = above->gatherKinds & dropped;
+      if (held == 0) continue;
+      above->gatherKinds &= ~held;
+      passed.emplace_back(above, held);
     }
   }
 }
@@ -110,11 +104,3 @@ void ForgetInputOf(SProgramObject& object) {
 }
 
 void ReleaseInputOfStore() { InputOf().ReleaseIfUnused(); }
-
-std::uint64_t KindsBelowStamp(std::uint32_t bit) {
-  std::size_t index = 0;
-  while (index < 32 && (bit >> index) != 1) ++index;
-  if (index == 32) return 0;
-  if (gStamps[index] == 0) gStamps[index] = ++gStampCounter;
-  return gStamps[index];
-}

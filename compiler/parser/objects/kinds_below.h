@@ -33,17 +33,11 @@ void ForgetInputOf(SProgramObject& object);
 // (the graph is built).
 void ReleaseInputOfStore();
 
-// The stamp of the gathering walk's skips (object_placement.cpp) for a
-// kind: an object whose gatherStamp is it holds a valid skip. A skip
-// depends on every object it passes having one input that leads to the
-// kind; where one of them gets another way to it (a new input that reaches
-// it, or an input that comes to reach it), AppendInput takes the stamp from
-// the skips through it. Never 0.
-std::uint64_t KindsBelowStamp(std::uint32_t bit);
-
-// Takes `stamp` from `object` and from every object above it (through the
-// input-of lists) that holds it: the skips through the object no longer
-// hold. An object holds the stamp of one kind at a time, so one that is
-// given another kind's stamp is first taken out of the skips of the kind
-// it held.
-void DropSkipsThrough(SProgramObject& object, std::uint64_t stamp);
+// Takes the kinds of `bits` from the gathering walk's skips
+// (object_placement.cpp) of `object` and of every object above it (through
+// the input-of lists) that holds them: the skips through the object no
+// longer hold. A skip depends on every object it passes having one input
+// that leads to its kind; where one of them gets another way to the kind (a
+// new input that reaches it, or an input that comes to reach it),
+// AppendInput takes the kind from the skips through it.
+void DropSkipsThrough(SProgramObject& object, std::uint32_t bits);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/catalog.h"
 #include "core/error_exits.h"
@@ -63,35 +65,73 @@ SProgramObject* OnlyInputToKind(const SProgramObject* object, int kind, std::uin
   return only;
 }
 
+// The skips of an object for the kinds other than its gatherSkipKind, as
+// (kind bit, skip) pairs; read only for a kind the object holds in
+// gatherKinds. Most objects lead to one gathered kind and never need one.
+using COtherSkips = std::unordered_map<const SProgramObject*, std::vector<std::pair<std::uint32_t, SProgramObject*>>>;
+
+COtherSkips& OtherSkips() {
+  static COtherSkips skips;
+  return skips;
+}
+
+// The skip of `object` for the kind of `bit`, which it holds.
+SProgramObject* SkipOf(const SProgramObject* object, std::uint32_t bit) {
+  if (object->gatherSkipKind == bit) return object->gatherSkip;
+  const auto it = OtherSkips().find(object);
+  if (it == OtherSkips().end()) return nullptr;
+  for (const auto& entry : it->second) {
+    if (entry.first == bit) return entry.second;
+  }
+  return nullptr;
+}
+
+// Gives `object` the kind of `bit` with the skip `skip`. The object's own
+// field takes it unless it holds the skip of another kind.
+void SetSkip(SProgramObject* object, std::uint32_t bit, SProgramObject* skip) {
+  object->gatherKinds |= bit;
+  if (object->gatherSkipKind == bit || (object->gatherKinds & object->gatherSkipKind) == 0) {
+    object->gatherSkipKind = bit;
+    object->gatherSkip = skip;
+    return;
+  }
+  auto& entries = OtherSkips()[object];
+  for (auto& entry : entries) {
+    if (entry.first == bit) {
+      entry.second = skip;
+      return;
+    }
+  }
+  entries.emplace_back(bit, skip);
+}
+
 // Where the gathering walk goes on from `object`: the first object along
 // the one inputs that lead to the kind that is of the kind or has several
 // such inputs (`object` itself when it is one). The answer is kept in each
-// object passed, with the kind's stamp, until one of the objects it passes
-// gets another way to the kind (AppendInput then takes the stamp), so a
-// chain is followed once between two changes along it.
+// object passed, under the kind's bit in gatherKinds, until one of the
+// objects it passes gets another way to the kind (AppendInput then takes
+// the bit), so a chain is followed once between two changes along it. The
+// skips of several kinds through one object are kept side by side.
 SProgramObject* GatherSkip(SProgramObject* object, int kind, std::uint32_t bit) {
-  const std::uint64_t stamp = KindsBelowStamp(bit);
-  if (object->gatherStamp == stamp) return object->gatherSkip;
+  if ((object->gatherKinds & bit) != 0) return SkipOf(object, bit);
   static std::vector<SProgramObject*> path;
   path.clear();
   SProgramObject* at = object;
   for (;;) {
-    if (at->gatherStamp == stamp) {
+    if ((at->gatherKinds & bit) != 0) {
       // Kept from an earlier walk, or met again on this path: a cycle of
       // single inputs, which leads to no object of the kind, is not skipped.
-      if (at->gatherSkip == nullptr) at = object;
-      else at = at->gatherSkip;
+      SProgramObject* skip = SkipOf(at, bit);
+      at = skip == nullptr ? object : skip;
       break;
     }
     SProgramObject* next = OnlyInputToKind(at, kind, bit);
     if (next == nullptr) break;
-    if (at->gatherStamp != 0) DropSkipsThrough(*at, at->gatherStamp);
-    at->gatherStamp = stamp;
-    at->gatherSkip = nullptr;  // on the path
+    SetSkip(at, bit, nullptr);  // on the path
     path.push_back(at);
     at = next;
   }
-  for (SProgramObject* passed : path) passed->gatherSkip = at == object ? passed : at;
+  for (SProgramObject* passed : path) SetSkip(passed, bit, at == object ? passed : at);
   return at;
 }
 
@@ -101,11 +141,11 @@ SProgramObject* GatherSkip(SProgramObject* object, int kind, std::uint32_t bit) 
 // goes no further, so that many ifs over one web of sums do not each walk
 // all of it. The list is made from its inputs' lists (an object whose first
 // entries were met before contributes nothing new, and the rest in the same
-// order), only over objects that hold the kind's stamp, and the object
-// takes the stamp too. It is kept while the object holds the stamp: the
-// objects below it hold it as well, and where one of them gets another way
-// down, AppendInput takes the stamp from it and from everything above it
-// that holds the stamp. It is kept short: a longer one, an object of the
+// order), only over objects that hold the kind in gatherKinds, and the
+// object takes the kind too. It is kept while the object holds the kind:
+// the objects below it hold it as well, and where one of them gets another
+// way down, AppendInput takes the kind from it and from everything above it
+// that holds the kind. It is kept short: a longer one, an object of the
 // kind with more of the kind below it, or inputs that form a cycle leave
 // the walk to go on as before.
 constexpr std::size_t kListedMost = 8;
@@ -116,8 +156,9 @@ struct SListed {
   std::vector<SProgramObject*> objects;
 };
 
-std::unordered_map<const SProgramObject*, SListed>& ListedBelow() {
-  static std::unordered_map<const SProgramObject*, SListed> lists;
+// The lists of an object, one per kind it was listed for.
+std::unordered_map<const SProgramObject*, std::vector<SListed>>& ListedBelow() {
+  static std::unordered_map<const SProgramObject*, std::vector<SListed>> lists;
   return lists;
 }
 
@@ -134,16 +175,19 @@ SProgramObject* ListedFrom(SProgramObject* input, int kind, std::uint32_t bit) {
 // The kept list of the branching object `top`, made where it is missing;
 // null where the walk must go on below it.
 const std::vector<SProgramObject*>* ListBelow(SProgramObject* top, int kind, std::uint32_t bit) {
-  const std::uint64_t stamp = KindsBelowStamp(bit);
   auto& lists = ListedBelow();
   auto kept = [&](const SProgramObject* object) -> const SListed* {
-    if (object->gatherStamp != stamp) return nullptr;
+    if ((object->gatherKinds & bit) == 0) return nullptr;
     const auto it = lists.find(object);
-    return it == lists.end() || it->second.kind != kind ? nullptr : &it->second;
+    if (it == lists.end()) return nullptr;
+    for (const SListed& listed : it->second) {
+      if (listed.kind == kind) return &listed;
+    }
+    return nullptr;
   };
   if (const SListed* listed = kept(top)) return listed->walked ? nullptr : &listed->objects;
   // The branching objects below top, each after those below it. Each one
-  // made takes the stamp, its skip being itself.
+  // made takes the kind, its skip being itself.
   struct SFrame {
     SProgramObject* object;
     std::size_t next;
@@ -151,13 +195,18 @@ const std::vector<SProgramObject*>* ListBelow(SProgramObject* top, int kind, std
   std::vector<SFrame> stack{{top, 0}};
   std::unordered_set<const SProgramObject*> open{top};
   auto keep = [&](SProgramObject* object, SListed listed) {
-    if (object->gatherStamp != 0 && object->gatherStamp != stamp) DropSkipsThrough(*object, object->gatherStamp);
-    object->gatherStamp = stamp;
-    object->gatherSkip = object;
-    lists[object] = std::move(listed);
+    SetSkip(object, bit, object);
+    std::vector<SListed>& ofObject = lists[object];
+    for (SListed& earlier : ofObject) {
+      if (earlier.kind == kind) {
+        earlier = std::move(listed);
+        return;
+      }
+    }
+    ofObject.push_back(std::move(listed));
   };
   // Where no list can be made, the walk goes on below every object waiting
-  // for one, and is not tried again while it holds the stamp.
+  // for one, and is not tried again while it holds the kind.
   auto walkOn = [&]() -> const std::vector<SProgramObject*>* {
     for (const SFrame& waiting : stack) {
       SListed listed;
@@ -240,7 +289,8 @@ void EndGraphBuilding(const ProgramObjectVector& objects) {
   ReleaseLevelSourceStore();
   ReleaseInputOfStore();
   std::unordered_map<const SProgramObject*, SDependentSet>().swap(DependentSets());
-  std::unordered_map<const SProgramObject*, SListed>().swap(ListedBelow());
+  std::unordered_map<const SProgramObject*, std::vector<SListed>>().swap(ListedBelow());
+  COtherSkips().swap(OtherSkips());
 }
 
 void PlaceObject(ProgramObjectVector& objects, int childIndex, int parentIndex, bool asInput, bool notifyParent,

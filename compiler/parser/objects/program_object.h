@@ -124,12 +124,14 @@ struct SProgramObject {
   // found anywhere below this object through its inputs (kinds_below.h).
   std::uint32_t inputOf = UINT32_MAX;
   std::uint32_t kindsBelow = 0;
-  // The gathering walk's skip (object_placement.cpp): the first object
-  // below this one, along its one input that leads to the kind gathered,
-  // that is of that kind or has several such inputs; valid while
-  // gatherStamp is the kind's KindsBelowStamp.
+  // The gathering walk's skips (object_placement.cpp): for each tracked
+  // kind of gatherKinds, the first object below this one, along its one
+  // input that leads to the kind, that is of that kind or has several such
+  // inputs. gatherSkip is the skip of the kind gatherSkipKind; the skips of
+  // any other kinds are kept beside the object.
   SProgramObject* gatherSkip = nullptr;
-  std::uint64_t gatherStamp = 0;
+  std::uint32_t gatherKinds = 0;
+  std::uint32_t gatherSkipKind = 0;
   // The walk (NewWalkMark) that last visited this object.
   mutable std::uint64_t walkMark = 0;
 

@@ -362,6 +362,62 @@ TEST(ObjectPlacement, CollectOnceKeepsTheSkipsOfEveryKindThroughAnObject) {
   }
 }
 
+// Chains whose members lead to several kinds, walked for each kind in a
+// random order while members get other ways down to one kind or two:
+// the skips of the kinds through a member are kept side by side, a new way
+// to one kind drops only that kind's skips, and every walk lists what the
+// walk once per path lists.
+TEST(ObjectPlacement, CollectOnceKeepsTheSkipsOfSeveralKindsSideBySide) {
+  const int kinds[] = {85, 142, 78, 126};
+  std::mt19937 random(73);
+  for (int round = 0; round < 200; ++round) {
+    ProgramObjectVector objects;
+    // chain[0] -> ... -> chain[n - 1] -> bottom, bottom taking one object
+    // of each kind, or of some, through a plain object or directly.
+    const std::size_t n = 2 + random() % 6;
+    std::vector<SProgramObject*> chain;
+    for (std::size_t k = 0; k < n; ++k) chain.push_back(NewObject(objects, kKindPlus));
+    for (std::size_t k = 0; k + 1 < n; ++k) AppendInput(chain[k], chain[k + 1]);
+    for (int kind : kinds) {
+      if (random() % 4 == 0) continue;
+      SProgramObject* below = NewObject(objects, kind);
+      if (random() % 2 == 0) {
+        SProgramObject* plain = NewObject(objects, kKindPlus);
+        AppendInput(plain, below);
+        below = plain;
+      }
+      AppendInput(chain[random() % n], below);
+    }
+    for (int step = 0; step < 24; ++step) {
+      const int kind = kinds[random() % std::size(kinds)];
+      SProgramObject* member = chain[random() % n];
+      if (random() % 3 == 0) {
+        // Another way to one kind, or to two through a plain object.
+        SProgramObject* way = NewObject(objects, kind);
+        if (random() % 2 == 0) {
+          SProgramObject* plain = NewObject(objects, kKindPlus);
+          AppendInput(plain, way);
+          AppendInput(plain, NewObject(objects, kinds[random() % std::size(kinds)]));
+          way = plain;
+        }
+        AppendInput(member, way);
+        continue;
+      }
+      std::vector<SProgramObject*> perPath;
+      std::vector<SProgramObject*> once;
+      CollectObjectsOfKind(member, kind, perPath, nullptr);
+      CollectObjectsOfKindOnce(member, kind, once, nullptr, NewWalkMark());
+      std::vector<SProgramObject*> firstEntries;
+      for (SProgramObject* object : perPath) {
+        if (std::find(firstEntries.begin(), firstEntries.end(), object) == firstEntries.end()) {
+          firstEntries.push_back(object);
+        }
+      }
+      ASSERT_EQ(once, firstEntries) << "round " << round << " step " << step;
+    }
+  }
+}
+
 }  // namespace
 
 // A branch takes as dependents the collected functions (random, ping, ...)
