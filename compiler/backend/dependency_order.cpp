@@ -6,6 +6,8 @@
 #include <limits>
 #include <numeric>
 #include <queue>
+#include <set>
+#include <utility>
 
 #include "backend/optimiser.h"
 #include "core/error_exits.h"
@@ -245,6 +247,8 @@ class CTrackOrder {
     FlattenLinks(dependents, deps_, preds_);
     std::iota(pos_.begin(), pos_.end(), 0);
     MakeHeaps();
+    predSetOf_.assign(n_, -1);
+    edgeHead_.assign(n_, -1);
     const uint64_t n = n_;
     stepLimit_ = n * n + n;
   }
@@ -471,6 +475,7 @@ class CTrackOrder {
       if (++steps_ > stepLimit_) InternalError(kExitInternalObjectOrder);
       if (track_[moving] < 0) {
         pos_[moving] = q;
+        Reclassify(moving);
         pieces_.push_back(moving);
         MarkBehind(moving, q);
       } else {
@@ -479,6 +484,7 @@ class CTrackOrder {
         // the guards of those in front still hold.
         CIndexedRing& places = tracks_[track_[moving]].places;
         places.Set(places.Hi() - 1, q);
+        Reclassify(moving);
         SchedulePending(track_[moving]);
       }
       bool hold = false;
@@ -500,12 +506,14 @@ class CTrackOrder {
         // displaced object in front of it.
         if (track_[displaced] >= 0) Cut(track_[displaced], index_[displaced], true);
         pos_[displaced] = p;
+        Reclassify(displaced);
         AddMark(displaced);
         join = false;
         break;
       }
       if (track_[displaced] < 0) {
         pos_[displaced] = p;
+        Reclassify(displaced);
         moving = displaced;
         continue;
       }
@@ -657,6 +665,7 @@ class CTrackOrder {
     ++track.shift;
     track.places.PopFront();
     track.places.PushBack(p);
+    Reclassify(track.objects.Back());
   }
 
   // Gives the pending links whose guard the last place has reached their
@@ -754,16 +763,37 @@ class CTrackOrder {
     for (const int* before = heapPreds_.First(moved); before != heapPreds_.Last(moved); ++before) {
       EnterMoved(*before, moved, q);
     }
-    for (const int* before = preds_.First(moved); before != preds_.Last(moved); ++before) {
-      if (*before == moved) continue;
-      const int at = Place(*before);
+    const int* const first = preds_.First(moved);
+    auto visit = [&](int before) {
+      if (before == moved) return;
+      const int at = Place(before);
       if (at > q && at <= frontier_) {
-        if (track_[*before] >= 0) Cut(track_[*before], index_[*before], true);
-        AddMark(*before);
+        if (track_[before] >= 0) Cut(track_[before], index_[before], true);
+        AddMark(before);
       } else if (at < q) {
-        LowerGuard(*before, q);
+        LowerGuard(before, q);
+      }
+    };
+    const int* const last = preds_.Last(moved);
+    if (Indexed(moved)) {
+      // Those standing in front of q with no link to guard are left as
+      // they are; the rest in the order of the list, as the scan of all
+      // would, unless they are most of them.
+      SPredSet& set = predSets_[predSetOf_[moved]];
+      std::vector<int>& some = markSome_;
+      some.clear();
+      for (int edge : set.linked) some.push_back(predEdges_[edge].k);
+      for (auto it = set.placed.upper_bound({q, std::numeric_limits<int>::max()});
+           it != set.placed.end() && it->first <= frontier_; ++it) {
+        some.push_back(it->second);
+      }
+      if (4 * some.size() < static_cast<std::size_t>(last - first)) {
+        std::sort(some.begin(), some.end());
+        for (int k : some) visit(first[k]);
+        return;
       }
     }
+    for (const int* before = first; before != last; ++before) visit(*before);
   }
 
   void AddMark(int id) {
@@ -826,6 +856,8 @@ class CTrackOrder {
     track.places.PushBack(place);
     track_[id] = t;
     index_[id] = track.objects.Hi() - 1;
+    if (track.objects.Size() > 1) Reclassify(track.objects.At(index_[id] - 1));
+    Reclassify(id);
   }
 
   void Prepend(int t, int id, int place) {
@@ -834,11 +866,13 @@ class CTrackOrder {
     track.places.PushFront(place);
     track_[id] = t;
     index_[id] = track.objects.Lo();
+    Reclassify(id);
   }
 
   void MakeFree(int id, int place) {
     track_[id] = -1;
     pos_[id] = place;
+    Reclassify(id);
     guard_[id] = kNoGuard;
     further_[id] = kNoGuard;
     ++stamp_[id];
@@ -847,8 +881,110 @@ class CTrackOrder {
   // The objects depending on `left`, which has left track t, may have left
   // it out of their guard.
   void LeftTrack(int left, int place, int t) {
-    for (const int* before = preds_.First(left); before != preds_.Last(left); ++before) {
+    const int* const first = preds_.First(left);
+    const int* const last = preds_.Last(left);
+    if (Indexed(left)) {
+      // Only those with a link have a guard to lower.
+      const std::vector<int>& linked = predSets_[predSetOf_[left]].linked;
+      if (4 * linked.size() < static_cast<std::size_t>(last - first)) {
+        std::vector<int>& some = leftSome_;
+        some.clear();
+        for (int edge : linked) some.push_back(predEdges_[edge].k);
+        std::sort(some.begin(), some.end());
+        for (int k : some) {
+          if (track_[first[k]] == t) LowerGuard(first[k], place);
+        }
+        return;
+      }
+    }
+    for (const int* before = first; before != last; ++before) {
       if (*before != left && track_[*before] == t) LowerGuard(*before, place);
+    }
+  }
+
+  // The objects before an object with many of them (preds_) are kept in
+  // two parts once it has been read in full a few times, so that its moves
+  // and its leaving a track read only those that can change: the ones with
+  // a link in a track, and the others (free, or last in their track) by
+  // place, as only those standing behind the object are marked. Every
+  // object so kept has a list of its entries, and enters anew where its
+  // place or link changes (Reclassify). An object read in full costs its
+  // list a few times before it is kept so, and most are never read again.
+  static constexpr std::ptrdiff_t kIndexedPreds = 16;
+  static constexpr int kFullReads = 4;
+  struct SPredEdge {
+    int set;    // in predSets_
+    int k;      // the object's index in the preds of the set's object
+    int at;     // the place it is kept at, -1: linked
+    int entry;  // its index in the set's linked part, while linked
+    int next;   // the object's next entry, -1: none
+  };
+  struct SPredSet {
+    std::set<std::pair<int, int>> placed;  // (place, k)
+    std::vector<int> linked;               // edges
+  };
+
+  // Whether the objects before `id` are kept in parts; counts a read in
+  // full otherwise, and keeps them so after the last one allowed.
+  bool Indexed(int id) {
+    int& state = predSetOf_[id];
+    if (state >= 0) return true;
+    if (preds_.Last(id) - preds_.First(id) <= kIndexedPreds) return false;
+    if (--state >= -kFullReads) return false;
+    state = static_cast<int>(predSets_.size());
+    predSets_.emplace_back();
+    SPredSet& set = predSets_.back();
+    const int* const first = preds_.First(id);
+    for (const int* before = first; before != preds_.Last(id); ++before) {
+      if (*before == id) continue;
+      const int at = edgeHead_[*before] == -1 ? KeptAt(*before) : predEdges_[edgeHead_[*before]].at;
+      const int edge = static_cast<int>(predEdges_.size());
+      const int k = static_cast<int>(before - first);
+      predEdges_.push_back({state, k, at, -1, edgeHead_[*before]});
+      edgeHead_[*before] = edge;
+      if (at == -1) {
+        predEdges_.back().entry = static_cast<int>(set.linked.size());
+        set.linked.push_back(edge);
+      } else {
+        set.placed.insert({at, k});
+      }
+    }
+    return false;
+  }
+
+  // Where `id` is kept: its place, or -1 while it has a link in a track.
+  int KeptAt(int id) const {
+    const int t = track_[id];
+    if (t < 0) return pos_[id];
+    const STrack& track = tracks_[t];
+    return index_[id] + 1 < track.objects.Hi() ? -1 : track.places.Back();
+  }
+
+  // Enters `id` anew where it is kept.
+  void Reclassify(int id) {
+    int edge = edgeHead_[id];
+    if (edge == -1) return;
+    const int at = KeptAt(id);
+    const int was = predEdges_[edge].at;
+    if (at == was) return;
+    for (; edge != -1; edge = predEdges_[edge].next) {
+      SPredEdge& e = predEdges_[edge];
+      SPredSet& set = predSets_[e.set];
+      if (was == -1) {
+        const int moved = set.linked.back();
+        set.linked[e.entry] = moved;
+        predEdges_[moved].entry = e.entry;
+        set.linked.pop_back();
+      } else {
+        set.placed.erase({was, e.k});
+      }
+      e.at = at;
+      if (at == -1) {
+        e.entry = static_cast<int>(set.linked.size());
+        set.linked.push_back(edge);
+      } else {
+        set.placed.insert({at, e.k});
+      }
     }
   }
 
@@ -898,6 +1034,7 @@ class CTrackOrder {
       }
       // The new last object has lost its link.
       const int last = track.objects.Back();
+      Reclassify(last);
       ++stamp_[last];
       guard_[last] = kNoGuard;
       further_[last] = kNoGuard;
@@ -1014,6 +1151,12 @@ class CTrackOrder {
   SFlatLinks heapPreds_;
   std::vector<PlaceHeap> heaps_;
   std::vector<uint32_t> ordered_;  // the entries of each heap in heap order, or kRefill
+  std::vector<int> predSetOf_;  // in predSets_; < 0: read in full, -1 - the reads so far
+  std::vector<SPredSet> predSets_;
+  std::vector<SPredEdge> predEdges_;
+  std::vector<int> edgeHead_;  // the first entry of each object, -1: none
+  std::vector<int> markSome_;
+  std::vector<int> leftSome_;
   std::vector<SPlaced> skipped_;
   int furtherInHeap_ = 0;
   int newMark_ = 0;

@@ -307,6 +307,59 @@ TEST(DependencyOrderTest, SameOrderAsThePlainScanWithCarriesOneSwapApart) {
   }
 }
 
+// A few objects that many depend on, each over a chain of its own into one
+// long chain, and after them ifs that each take all or some of them as
+// dependents, besides their statement and a member of the long chain; an
+// if may also depend on the statement of the one before. The gathered
+// functions under every if of a program (a random, a ping) look like this:
+// each if moves them on, and with them the many objects before them.
+Links HubLinks(std::mt19937& rng, int ifs) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const int hubs = 1 + static_cast<int>(rng() % 4);
+  const int chain = 2 + static_cast<int>(rng() % 40);
+  const bool backward = unit(rng) < 0.7;
+  const double some = unit(rng) < 0.5 ? 1.0 : 0.3 + 0.7 * unit(rng);
+  const double condition = unit(rng);
+  const double member = unit(rng);
+  // The long chain, then each hub with the object between it and the chain,
+  // then each if with its statement after it.
+  const int n = chain + 2 * hubs + 2 * ifs;
+  Links links(n);
+  auto chainAt = [&](int k) { return backward ? chain - 1 - k : k; };
+  for (int k = 0; k + 1 < chain; ++k) links[chainAt(k)].push_back(chainAt(k + 1));
+  std::vector<int> hubAt;
+  for (int h = 0; h < hubs; ++h) {
+    const int hub = chain + 2 * h + (backward ? 1 : 0);
+    const int between = chain + 2 * h + (backward ? 0 : 1);
+    links[hub].push_back(between);
+    links[between].push_back(chainAt(static_cast<int>(rng() % std::min(chain, 3))));
+    hubAt.push_back(hub);
+  }
+  for (int j = 0; j < ifs; ++j) {
+    const int branch = chain + 2 * hubs + 2 * j;
+    std::vector<int>& list = links[branch];
+    list.push_back(branch + 1);
+    for (int h = 0; h < hubs; ++h) {
+      if (unit(rng) < some) list.push_back(hubAt[h]);
+    }
+    if (unit(rng) < member) list.push_back(chainAt(static_cast<int>(rng() % chain)));
+    if (j > 0 && unit(rng) < condition) links[branch - 1].push_back(branch);
+    if (unit(rng) < 0.03) list.push_back(branch);  // depends on itself
+    if (unit(rng) < 0.03) list.push_back(list.front());  // entered twice
+    std::shuffle(list.begin(), list.end(), rng);
+  }
+  return links;
+}
+
+TEST(DependencyOrderTest, SameOrderAsThePlainScanUnderObjectsManyDependOn) {
+  std::mt19937 rng(61);
+  for (int round = 0; round < 1500; ++round) {
+    const int ifs = 1 + static_cast<int>(rng() % (round % 25 == 0 ? 200 : 60));
+    const Links links = HubLinks(rng, ifs);
+    ASSERT_EQ(OrderBeforeDependents(links), PlainScan(links)) << "round " << round;
+  }
+}
+
 TEST(DependencyOrderTest, DependentsOutsideTheListStandForTheFirstPlace) {
   Links links = {{}, {}, {kOutsideList}, {1}};
   EXPECT_EQ(OrderBeforeDependents(links), PlainScan(links));
