@@ -21,7 +21,10 @@
 #   (each statement has two ways down to the random);
 # twokinds: n chained variables over a random and a ping, and n ifs that
 #   each write a member of their own (each branch gathers both kinds along
-#   the chain).
+#   the chain);
+# kindsifs: condifs over a chain that starts at a random, a ping and a
+#   resolve (each if takes all three as dependents, which the order moves
+#   on with every if).
 BEGIN {
   print "[Kelbox]"
   if (kind == "twokinds") {
@@ -34,9 +37,10 @@ BEGIN {
     print "c = 1b01"
     for (i = 1; i <= n; i++) printf "a%d = a%d + 1u16\n", i, i - 1
     for (i = 1; i <= n; i++) printf "if c then write('1/2/3'u16, a%d) endif\n", n
-  } else if (kind == "chainedifs" || kind == "topifs" || kind == "condifs" || kind == "pairifs") {
+  } else if (kind == "chainedifs" || kind == "topifs" || kind == "condifs" || kind == "pairifs" || kind == "kindsifs") {
     srand(7)
-    print "a0 = convert(random(10u32), 0u16)"
+    if (kind == "kindsifs") print "a0 = convert(random(10u32), 0u16) + convert(ping(7u32), 0u16) + convert(resolve($x$), 0u16)"
+    else print "a0 = convert(random(10u32), 0u16)"
     print "c = 1b01"
     for (i = 1; i <= n; i++) printf "a%d = a%d + 1u16\n", i, i - 1
     for (i = 0; i <= n; i++) printf "b%d = 0u16\n", i

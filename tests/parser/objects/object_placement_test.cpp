@@ -24,6 +24,15 @@ SProgramObject* NewObject(ProgramObjectVector& objects, int kind) {
   return objects.back();
 }
 
+// The objects of `perPath`, each at its first entry.
+std::vector<SProgramObject*> FirstEntries(const std::vector<SProgramObject*>& perPath) {
+  std::vector<SProgramObject*> first;
+  for (SProgramObject* object : perPath) {
+    if (std::find(first.begin(), first.end(), object) == first.end()) first.push_back(object);
+  }
+  return first;
+}
+
 int WarningCode(SProgramObject* object, SProgramObject* dependent) {
   try {
     CheckRecursion(object, dependent);
@@ -190,12 +199,7 @@ TEST(ObjectPlacement, CollectOnceListsTheFirstEntriesOfTheWalkPerPath) {
           CollectObjectsOfKind(object, kind, perPath, excluded);
           CollectObjectsOfKindOnce(object, kind, once, excluded, mark);
         }
-        std::vector<SProgramObject*> firstEntries;
-        for (SProgramObject* object : perPath) {
-          if (std::find(firstEntries.begin(), firstEntries.end(), object) == firstEntries.end()) {
-            firstEntries.push_back(object);
-          }
-        }
+        const std::vector<SProgramObject*> firstEntries = FirstEntries(perPath);
         ASSERT_EQ(once, firstEntries) << "round " << round << " edge " << k;
       }
     }
@@ -297,12 +301,7 @@ TEST(ObjectPlacement, CollectOnceFindsWhatASumOrMemberNewlyLeadsTo) {
           std::vector<SProgramObject*> once;
           CollectObjectsOfKind(start, kRandom, perPath, nullptr);
           CollectObjectsOfKindOnce(start, kRandom, once, nullptr, NewWalkMark());
-          std::vector<SProgramObject*> firstEntries;
-          for (SProgramObject* object : perPath) {
-            if (std::find(firstEntries.begin(), firstEntries.end(), object) == firstEntries.end()) {
-              firstEntries.push_back(object);
-            }
-          }
+          const std::vector<SProgramObject*> firstEntries = FirstEntries(perPath);
           EXPECT_EQ(once, firstEntries) << when << ", object " << changed << (later ? ", later" : "");
         }
       };
@@ -407,12 +406,7 @@ TEST(ObjectPlacement, CollectOnceKeepsTheSkipsOfSeveralKindsSideBySide) {
       std::vector<SProgramObject*> once;
       CollectObjectsOfKind(member, kind, perPath, nullptr);
       CollectObjectsOfKindOnce(member, kind, once, nullptr, NewWalkMark());
-      std::vector<SProgramObject*> firstEntries;
-      for (SProgramObject* object : perPath) {
-        if (std::find(firstEntries.begin(), firstEntries.end(), object) == firstEntries.end()) {
-          firstEntries.push_back(object);
-        }
-      }
+      const std::vector<SProgramObject*> firstEntries = FirstEntries(perPath);
       ASSERT_EQ(once, firstEntries) << "round " << round << " step " << step;
     }
   }
