@@ -247,8 +247,6 @@ class CTrackOrder {
     FlattenLinks(dependents, deps_, preds_);
     std::iota(pos_.begin(), pos_.end(), 0);
     MakeHeaps();
-    predSetOf_.assign(n_, -1);
-    edgeHead_.assign(n_, -1);
     const uint64_t n = n_;
     stepLimit_ = n * n + n;
   }
@@ -927,9 +925,13 @@ class CTrackOrder {
   // Whether the objects before `id` are kept in parts; counts a read in
   // full otherwise, and keeps them so after the last one allowed.
   bool Indexed(int id) {
+    if (preds_.Last(id) - preds_.First(id) <= kIndexedPreds) return false;
+    if (predSetOf_.empty()) {
+      predSetOf_.assign(n_, -1);
+      edgeHead_.assign(n_, -1);
+    }
     int& state = predSetOf_[id];
     if (state >= 0) return true;
-    if (preds_.Last(id) - preds_.First(id) <= kIndexedPreds) return false;
     if (--state >= -kFullReads) return false;
     state = static_cast<int>(predSets_.size());
     predSets_.emplace_back();
@@ -962,6 +964,7 @@ class CTrackOrder {
 
   // Enters `id` anew where it is kept.
   void Reclassify(int id) {
+    if (edgeHead_.empty()) return;
     int edge = edgeHead_[id];
     if (edge == -1) return;
     const int at = KeptAt(id);
@@ -1151,6 +1154,7 @@ class CTrackOrder {
   SFlatLinks heapPreds_;
   std::vector<PlaceHeap> heaps_;
   std::vector<uint32_t> ordered_;  // the entries of each heap in heap order, or kRefill
+  // Both made when an object with many before it is first read.
   std::vector<int> predSetOf_;  // in predSets_; < 0: read in full, -1 - the reads so far
   std::vector<SPredSet> predSets_;
   std::vector<SPredEdge> predEdges_;
