@@ -24,7 +24,9 @@
 #   the chain);
 # kindsifs: condifs over a chain that starts at a random, a ping and a
 #   resolve (each if takes all three as dependents, which the order moves
-#   on with every if).
+#   on with every if);
+# mixedchain: n chained variables with their lines in random order (each
+#   line may use a variable defined further down).
 BEGIN {
   print "[Kelbox]"
   if (kind == "twokinds") {
@@ -59,6 +61,15 @@ BEGIN {
     print "d0 = convert(random(10u32), 0u16)"
     for (i = 1; i <= n; i++) printf "d%d = d%d + d%d\n", i, i - 1, i - 1
     printf "if c then write('1/2/3'u16, d%d) endif\n", n
+  } else if (kind == "mixedchain") {
+    srand(7)
+    lines[0] = "a0 = 1u16"
+    for (i = 1; i < n; i++) lines[i] = sprintf("a%d = a%d + 1u16", i, i - 1)
+    for (i = n - 1; i > 0; i--) {
+      j = int(rand() * (i + 1))
+      t = lines[i]; lines[i] = lines[j]; lines[j] = t
+    }
+    for (i = 0; i < n; i++) print lines[i]
   } else if (kind == "sharedsums") {
     print "s = 1u16"
     for (i = 1; i <= n; i++) {
