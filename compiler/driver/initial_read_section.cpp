@@ -1,8 +1,9 @@
 #include "driver/initial_read_section.h"
 
-#include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/catalog.h"
 #include "core/error_exits.h"
@@ -59,11 +60,15 @@ void ReadSectionInitGa(ProgramObjectVector& objects) {
     pending[address] = true;
   }
 
+  // The first group address of each name in the list, found in one pass:
+  // each entry marks that one.
+  std::unordered_map<std::string_view, SProgramObject*> firstByName;
+  for (SProgramObject* object : objects) {
+    if (object != nullptr && object->kind == kKindGroupAddress) firstByName.emplace(object->name.view(), object);
+  }
   for (auto& entry : pending) {
-    auto hit = std::find_if(objects.begin(), objects.end(), [&](SProgramObject* object) {
-      return object != nullptr && object->MarkInitialRead(entry.first);
-    });
-    if (hit != objects.end()) entry.second = false;
+    const auto hit = firstByName.find(entry.first);
+    if (hit != firstByName.end() && hit->second->MarkInitialRead(entry.first)) entry.second = false;
   }
   for (const auto& entry : pending) {
     if (entry.second) UnknownAddress(entry.first);

@@ -63,3 +63,29 @@ void NoteObjectsExchanged(const ProgramObjectVector& objects, std::size_t a, std
   if (objects[a] != nullptr) objects[a]->listPosition = static_cast<std::uint32_t>(a);
   if (objects[b] != nullptr) objects[b]->listPosition = static_cast<std::uint32_t>(b);
 }
+
+void NoteObjectErased(const ProgramObjectVector& objects, std::size_t erased, const SProgramObject* object) {
+  SPositionIndex& index = Index();
+  if (index.list != &objects || erased >= index.indexed) return;
+  if (index.indexed > objects.size() + 1) {
+    // The list shrank behind the index's back before: the next lookup
+    // writes every hint again.
+    index.list = nullptr;
+    return;
+  }
+  --index.indexed;
+  // Every entry behind the erased one moved one place to the front: a hint
+  // that named its old place names the new one. A hint that names another
+  // place stays (an earlier first position, or a later one of an object
+  // listed twice, which is met there). The erased object, when that was its
+  // first position, is found at the next one, if it is listed again.
+  const bool wasFirst = object != nullptr && object->listPosition == erased;
+  if (wasFirst) object->listPosition = static_cast<std::uint32_t>(-1);
+  for (std::size_t k = erased; k < index.indexed; ++k) {
+    const SProgramObject* entry = objects[k];
+    if (entry == nullptr) continue;
+    if (entry->listPosition == k + 1 || (wasFirst && entry == object && object->listPosition > k)) {
+      entry->listPosition = static_cast<std::uint32_t>(k);
+    }
+  }
+}

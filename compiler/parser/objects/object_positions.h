@@ -16,3 +16,8 @@ std::size_t ObjectPosition(const ProgramObjectVector& objects, const SProgramObj
 // Tells the index that the entries at positions a and b of `objects` have
 // just exchanged places.
 void NoteObjectsExchanged(const ProgramObjectVector& objects, std::size_t a, std::size_t b);
+
+// Tells the index that the entry at position `erased` of `objects`, holding
+// `object`, has just been erased, the entries behind it moving one place to
+// the front. Costs the number of entries behind it, as the erasing does.
+void NoteObjectErased(const ProgramObjectVector& objects, std::size_t erased, const SProgramObject* object);

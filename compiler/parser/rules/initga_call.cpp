@@ -1,12 +1,13 @@
 // initga(address): marks group addresses to be read from the bus at start.
 // It stands as a statement of its own and makes no call object.
-#include <algorithm>
 #include <string>
 
 #include "core/catalog.h"
 #include "core/exit_codes.h"
 #include "core/messages.h"
+#include "parser/objects/object_positions.h"
 #include "parser/rules/call_families.h"
+#include "parser/symbol_tables.h"
 
 namespace {
 
@@ -36,13 +37,18 @@ std::string AddressName(const ParseTreeNode& node) {
   return text;
 }
 
-// The first group address of that name is read at start.
+// The group address of that name in the list is read at start. A name
+// stands for one object, the one gImportedAddresses holds under it (a group
+// address is only ever made there, and keeps its name and kind while the
+// statements are compiled), so one lookup finds what a search of the list
+// would, however many addresses and initga calls the program has.
 void MarkAddress(ProgramObjectVector& objects, const ParseTreeNode& node, const std::string& text) {
   const std::string name = AddressName(node);
-  const auto hit = std::find_if(objects.begin(), objects.end(), [&](SProgramObject* object) {
-    return object != nullptr && object->MarkInitialRead(name);
-  });
-  if (hit == objects.end()) Refuse("Adresse nicht bekannt", text);
+  const auto known = gImportedAddresses->find(name);
+  SProgramObject* const object = known == gImportedAddresses->end() ? nullptr : known->second;
+  if (object == nullptr || ObjectPosition(objects, object) >= objects.size() || !object->MarkInitialRead(name)) {
+    Refuse("Adresse nicht bekannt", text);
+  }
 }
 
 void CompileInitga(const ParseTreeNode& node, ProgramObjectVector& objects, const SWalkContext& context,

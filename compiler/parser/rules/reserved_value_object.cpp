@@ -2,6 +2,7 @@
 // it; when nothing was, it leaves the object list again.
 #include <algorithm>
 
+#include "parser/objects/object_positions.h"
 #include "parser/rules/call_families.h"
 
 bool IsUntouchedObject(const SProgramObject& object) {
@@ -17,5 +18,8 @@ void ReleaseReservedObject(ProgramObjectVector& objects, SProgramObject* reserve
   // in the value of this one may have removed it already.
   auto it = std::find(objects.rbegin(), objects.rend(), reserved);
   if (it == objects.rend()) return;
-  objects.erase(std::next(it).base());
+  const auto erased = std::next(it).base();
+  const std::size_t position = static_cast<std::size_t>(erased - objects.begin());
+  objects.erase(erased);
+  NoteObjectErased(objects, position, reserved);
 }
