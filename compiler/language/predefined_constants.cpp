@@ -77,9 +77,9 @@ StatementList& ImportDefinitions() {
   return *list;
 }
 
-StatementList& PreprocessorDefines() {
-  static StatementList* const list = new StatementList{"WIN32"};
-  return *list;
+CDefineSet& PreprocessorDefines() {
+  static CDefineSet* const defines = new CDefineSet{"WIN32"};
+  return *defines;
 }
 
 }  // namespace predefined_detail

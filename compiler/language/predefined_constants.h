@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "language/define_set.h"
 #include "language/static_table.h"
 
 using StatementList = std::vector<std::string>;
@@ -14,7 +15,7 @@ using StatementList = std::vector<std::string>;
 namespace predefined_detail {
 const StatementList& PredefinedConstants();
 StatementList& ImportDefinitions();
-StatementList& PreprocessorDefines();
+CDefineSet& PreprocessorDefines();
 }  // namespace predefined_detail
 
 // The 92 statements NAME=value, the version constant last.
@@ -24,8 +25,7 @@ inline constexpr CStaticTable<const StatementList, &predefined_detail::Predefine
 inline constexpr CStaticTable<StatementList, &predefined_detail::ImportDefinitions>
     gImportDefinitions{};
 // Names that #ifdef sees as defined; "WIN32" at start.
-inline constexpr CStaticTable<StatementList, &predefined_detail::PreprocessorDefines>
-    gPreprocessorDefines{};
+inline constexpr CStaticTable<CDefineSet, &predefined_detail::PreprocessorDefines> gPreprocessorDefines{};
 
 // The version number that the version constant carries.
 constexpr const char* kKelcompVersionNumber = "2.312";

@@ -95,10 +95,7 @@ std::string RemoveCharacters(std::string text, const char* characters) {
   return text;
 }
 
-bool IsDefined(const std::string& name) {
-  const std::vector<std::string>& defines = gPreprocessorDefines;
-  return std::find(defines.begin(), defines.end(), name) != defines.end();
-}
+bool IsDefined(const std::string& name) { return gPreprocessorDefines->IsDefined(name); }
 
 // One call per file: the file's own reading state.
 class CFilePreprocessor {
@@ -258,14 +255,11 @@ class CFilePreprocessor {
         }
         break;
       case EDirective::kDefine:
-        static_cast<std::vector<std::string>&>(gPreprocessorDefines).push_back(RemoveCharacters(argument, " \t"));
+        gPreprocessorDefines->Define(RemoveCharacters(argument, " \t"));
         break;
-      case EDirective::kUndef: {
-        std::vector<std::string>& defines = gPreprocessorDefines;
-        auto found = std::find(defines.begin(), defines.end(), RemoveCharacters(argument, " \t"));
-        if (found != defines.end()) defines.erase(found);
+      case EDirective::kUndef:
+        gPreprocessorDefines->Undefine(RemoveCharacters(argument, " \t"));
         break;
-      }
       case EDirective::kBreakIfOlder: {
         // Only a plain number is a version: bad_lexical_cast for anything
         // else, "inf" and "nan" included, which the conversion would take.

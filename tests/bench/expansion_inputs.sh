@@ -38,6 +38,10 @@ expansion_inputs() {
       printf '[Kelbox]\na = 1\n#include inc0.txt\n[Output]\nprog.txt\n' > cfg.txt
       awk -v s0="$(stat -c %s inc0.txt)" -v s="$(stat -c %s inc4.txt)" 'BEGIN {
         printf "%d\n", 1111 * s0 + 10000 * s }' > expanded.size ;;
+    defines)  # N names defined, each tested by an #ifdef around a statement, then taken back last first
+      awk -v n="$n" 'BEGIN { print "[Kelbox]"; for (i = 0; i < n; i++) printf "#define D%d\n", i
+        for (i = 0; i < n; i++) printf "#ifdef D%d\nx%d = %d\n#endif\n", i, i, i % 100
+        for (i = n - 1; i >= 0; i--) printf "#undef D%d\n", i; print "[Output]\nprog.txt" }' > cfg.txt ;;
     comments)  # N comment lines in the program
       awk -v n="$n" 'BEGIN { print "[Kelbox]\na = 1"; for (i = 0; i < n; i++) print "// comment line"
         print "[Output]\nprog.txt" }' > cfg.txt ;;

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text = kIncludedFile;
     return true;
   });
-  const std::vector<std::string> savedDefines = *gPreprocessorDefines;
+  const CDefineSet savedDefines = *gPreprocessorDefines;
   // Each input is a run of its own.
   gExpandedText = 0;
   fuzz_support::RunGuarded([] {

@@ -41,7 +41,7 @@ TEST(PredefinedConstants, NinetyTwoInTheirOrder) {
 
 TEST(PredefinedConstants, PreprocessorSymbolsStartWithWin32) {
   BuildPredefinedConstants();  // a later call changes nothing
-  EXPECT_EQ(*gPreprocessorDefines, StatementList{"WIN32"});
+  EXPECT_EQ(gPreprocessorDefines->Names(), StatementList{"WIN32"});
   EXPECT_EQ(gPredefinedConstants.size(), 92u);
 }
 

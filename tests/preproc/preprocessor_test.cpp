@@ -19,7 +19,7 @@ struct SProcessEnded {
 
 [[noreturn]] void ThrowOnExit(int status) { throw SProcessEnded{status}; }
 
-std::vector<std::string>& Defines() { return gPreprocessorDefines; }
+CDefineSet& Defines() { return gPreprocessorDefines; }
 
 // What ApplicationError prints for `message` and `code`.
 std::string ApplicationFrame(int code, const std::string& message) {
@@ -83,7 +83,7 @@ class PreprocessorTest : public testing::Test {
   std::vector<std::string> lines_;
   std::vector<SLineOrigin> origins_;
   PhysicalLineLengths lengths_;
-  std::vector<std::string> savedDefines_;
+  CDefineSet savedDefines_;
 };
 
 using Lines = std::vector<std::string>;
@@ -212,7 +212,7 @@ TEST_F(PreprocessorTest, ConditionalsAndDefines) {
 
 TEST_F(PreprocessorTest, DefinesLastForLaterFiles) {
   Run("#define A\n#undef WIN32\n#define A");
-  EXPECT_EQ(Defines(), (Lines{"A", "A"}));
+  EXPECT_EQ(Defines().Names(), (Lines{"A", "A"}));
 }
 
 TEST_F(PreprocessorTest, ConditionalsDoNotNest) {
