@@ -17,8 +17,7 @@
 #              TESTS_DIR names the tests folder (the shipped examples are in
 #              "$TESTS_DIR/../examples")
 #   limits     ulimit options for the binary's run, on one line (e.g. "-f 4");
-#              SIGXFSZ is ignored, so a write past a file-size limit fails
-#              as on a full disk instead of ending the process
+#              SIGXFSZ keeps its default action, as in a user's shell
 #   check      a bash script run in the temporary directory after the binary;
 #              it must exit 0 (for checks on parts of an output file);
 #              TESTS_DIR names this folder (program_file.sh reads prog.txt),
@@ -46,7 +45,7 @@ fi
 
 limits=()
 [ -f "$case_dir/limits" ] && read -r -a limits < "$case_dir/limits"
-(cd "$work" && if [ ${#limits[@]} -gt 0 ]; then trap '' XFSZ; ulimit "${limits[@]}" || exit 125; fi &&
+(cd "$work" && if [ ${#limits[@]} -gt 0 ]; then ulimit "${limits[@]}" || exit 125; fi &&
   env ${envs[@]+"${envs[@]}"} "$bin" ${args[@]+"${args[@]}"} > "$work/.stdout" < /dev/null)
 status=$?
 wanted=(0)

@@ -1,4 +1,7 @@
 // Kelcomp entry point: the command-line stage, then the compile stage.
+#include <signal.h>
+#include <unistd.h>
+
 #include <exception>
 #include <iostream>
 #include <new>
@@ -27,9 +30,35 @@ int EndForWantOf(const char* german) {
   return kExitStandardException;
 }
 
+// The SIGXFSZ the kernel sends a process that writes past its file-size
+// limit (`ulimit -f`) would end the run without a word and leave the
+// temporary files behind. Dropped, it only makes that write fail, which ends
+// the run with status 8 like a full disk. The kernel's own carries this
+// process's id as its sender; one sent from outside acts as it always did
+// (ignored where the caller ignores it, as then the kernel's is too).
+void OnFileSizeSignal(int signal, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) return;
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signal, &standard, nullptr);
+  raise(signal);
+}
+
+void DropOwnFileSizeSignals() {
+  struct sigaction before {};
+  if (sigaction(SIGXFSZ, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_sigaction = OnFileSizeSignal;
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGXFSZ, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  DropOwnFileSizeSignals();
   PrepareProgramHeap();
   // The run takes the large stack, which the parser's deepest attempts and
   // the walks of nested macro calls need. It stays on the main thread, so
