@@ -7,6 +7,7 @@
 
 #include "core/catalog.h"
 #include "core/error_exits.h"
+#include "driver/section_line_forms.h"
 #include "language/esf_type_column.h"
 #include "language/language_tables.h"
 #include "language/predefined_constants.h"
@@ -83,8 +84,12 @@ void ImportEtsAddress(SProgramObject& object, const std::vector<std::string>& fi
   object.bitLengthSet = true;
 }
 
+// A line that begins with "//" is a comment, as in the sections: the
+// preprocessor makes its directives and the lines a conditional leaves out
+// such lines, which would otherwise still be imported by their tab fields.
 void ImportEsfExport(const std::vector<std::string>& lines, ProgramObjectVector& objects, AddressTableRows& rows) {
   for (const std::string& line : lines) {
+    if (IsLineCommentLine(line)) continue;
     const std::vector<std::string> fields = CutIntoFields(line);
     if (fields.size() <= 3) continue;
     SProgramObject* object = new SProgramObject();

@@ -158,6 +158,18 @@ TEST_F(EtsImportTest, RowsFollowTheLinesAndSkippedLinesChangeNothing) {
   EXPECT_EQ(objects[2]->name, "\"B-1/0/1\"");
 }
 
+// What the preprocessor makes of its directives and of the lines a
+// conditional leaves out: comment lines, whatever their tab fields. Imported,
+// they would add an address, end with status 3 as a duplicate or with 101.
+TEST_F(EtsImportTest, CommentLinesArePassedOver) {
+  SRun run = Import({"//#ifdef OLD", "//H.M.1/0/0\tOld\tEIS 1 (1 Bit)\tLow", "//H.M.1/0/1\tA\tEIS 1 (1 Bit)\tLow",
+                     "//A\tB\tC", "//", "//#endif", "H.M.1/0/1\tA\tEIS 1 (1 Bit)\tLow"});
+  EXPECT_EQ(run.status, -1);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0]->name, "\"A-1/0/1\"");
+  EXPECT_EQ(*gImportDefinitions, Strings({"$x_1=\"A-1/0/1\""}));
+}
+
 TEST_F(EtsImportTest, EnglishMessages) {
   ASSERT_EQ(SelectMessageLanguage("usa"), 1);
   SRun run = Import({"H.M.1/0/0\tA\tEIS 5 (3 Bit)\tLow", "H.M.1/0/0\tA\tEIS 5 (3 Bit)\tLow"});
