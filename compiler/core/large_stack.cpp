@@ -82,7 +82,9 @@ std::uintptr_t ReadHex(const char*& at, const char* end) {
 std::uintptr_t MappingLowest(std::uintptr_t address) {
   const int file = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
   if (file < 0) return 0;
-  char text[4096];
+  // Not on the stack: this is read before the switch to the large stack,
+  // where a stack limit of a few pages leaves no room for it.
+  thread_local char text[4096];
   std::size_t held = 0;
   std::uintptr_t lowest = 0;
   for (;;) {
@@ -212,8 +214,11 @@ void RunOnLargeStack(const std::function<void()>& body) {
     body();
     return;
   }
-  SSwitch handOver;
+  // Not on the caller's stack, which a stack limit of a few pages leaves
+  // little room on: one thread uses the large stack at a time.
+  static SSwitch handOver;
   handOver.body = &body;
+  handOver.thrown = nullptr;
   if (getcontext(&handOver.large) != 0) {
     body();
     return;
@@ -232,5 +237,7 @@ void RunOnLargeStack(const std::function<void()>& body) {
   __sanitizer_finish_switch_fiber(fakeStack, nullptr, nullptr);
 #endif
   gSwitch = nullptr;
-  if (handOver.thrown) std::rethrow_exception(handOver.thrown);
+  std::exception_ptr thrown = handOver.thrown;
+  handOver.thrown = nullptr;
+  if (thrown) std::rethrow_exception(thrown);
 }

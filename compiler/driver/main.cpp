@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -55,9 +56,43 @@ void DropOwnFileSizeSignals() {
   sigaction(SIGXFSZ, &action, nullptr);
 }
 
+// The language tables, the signature table and the message catalogue are
+// built before main. Under an address-space limit just too small for them
+// an allocation there fails, or the exception it throws cannot be made,
+// and with no handler yet the run would end with SIGABRT. Until main
+// begins, such an end is the want of memory it is: the message and status
+// 21, as main gives it later (German, the catalogue's default).
+std::terminate_handler gTerminateBeforeStart = nullptr;
+
+[[noreturn]] void EndStartForWantOfMemory() {
+  bool wantOfMemory = true;
+  if (const std::exception_ptr thrown = std::current_exception()) {
+    try {
+      std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+    } catch (...) {
+      wantOfMemory = false;
+    }
+  }
+  if (!wantOfMemory) {
+    if (gTerminateBeforeStart != nullptr) gTerminateBeforeStart();
+    std::abort();
+  }
+  static const char kMessage[] = "\nSpeicher ersch\xF6pft\n EC:21";
+  const ssize_t written = write(STDOUT_FILENO, kMessage, sizeof kMessage - 1);
+  static_cast<void>(written);
+  _exit(kExitStandardException);
+}
+
+// Before every other initializer of the program.
+[[gnu::constructor(101)]] void WatchStartForWantOfMemory() {
+  gTerminateBeforeStart = std::set_terminate(EndStartForWantOfMemory);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_terminate(gTerminateBeforeStart);
   DropOwnFileSizeSignals();
   PrepareProgramHeap();
   // The run takes the large stack, which the parser's deepest attempts and
