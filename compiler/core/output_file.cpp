@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -34,6 +35,27 @@ mode_t NewFileMode() {
   mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
+}
+
+// Makes the temporary file beside `target`: its name and ".tmpXXXXXX", or,
+// where that is too long for the file system and the target is not, as much
+// of the name as leaves room for the suffix. Its descriptor, -1 when none
+// could be made.
+int MakeTempFile(const std::string& target, std::string& made) {
+  const std::size_t slash = target.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  static const std::string kSuffix = ".tmpXXXXXX";
+  for (std::size_t keep = target.size() - base;; keep = keep > kSuffix.size() ? keep - kSuffix.size() : 0) {
+    std::vector<char> name(target.begin(), target.begin() + static_cast<std::ptrdiff_t>(base + keep));
+    name.insert(name.end(), kSuffix.begin(), kSuffix.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd >= 0) {
+      made = name.data();
+      return fd;
+    }
+    if (errno != ENAMETOOLONG || keep == 0) return -1;
+  }
 }
 
 }  // namespace
@@ -68,12 +90,8 @@ bool COutputFile::Begin(const std::string& path) {
     mode = st.st_mode & 0777;
   }
 
-  std::string pattern = target_ + ".tmpXXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
+  const int fd = MakeTempFile(target_, tempPath_);
   if (fd < 0) return false;
-  tempPath_ = name.data();
   TempFiles().paths.insert(tempPath_);
   bool ok = fchmod(fd, mode) == 0;
   ok = (close(fd) == 0) && ok;
