@@ -6,9 +6,12 @@
 # MB, around what the libraries and the tables built before main take.
 # Every run must give the answer of the run without limits or end with 21
 # and its message; never a signal. A run that the dynamic loader could not
-# start (status 127 and its message) is no run of kelcomp.
+# start (status 127 and its message) is no run of kelcomp. The environment
+# stands on the same few pages, so the runs get one of two variables only:
+# with a few KB more of it, true does not start under 16 KB either.
 #   start_limit_sweep.sh KELCOMP
 set -u
+[ -n "${START_LIMIT_SWEEP:-}" ] || exec env -i START_LIMIT_SWEEP=1 PATH="$PATH" bash "$0" "$@"
 bin=$1
 TESTS_DIR=$(cd "$(dirname "$0")" && pwd)
 source "$TESTS_DIR/limit_inputs.sh"
