@@ -1,7 +1,7 @@
 // Every exit status of Kelcomp and every code carried by a message
 // exception: one number space. 0 success; 1 and 7 the catalogue's direct
 // exits; 2 to 100 errors in the user's input; 101 to 143 internal errors.
-// Numbers not listed (19, 20, 26, 36, 37, 80, 125, 126, 130, 142) are
+// Numbers not listed (19, 20, 26, 36, 37, 125, 126, 130, 142) are
 // never raised.
 #pragma once
 
@@ -82,6 +82,7 @@ enum EExitCode : int {
   kExitPerformanceEntryCount = 77,
   kExitFtpEntryCount = 78,
   kExitWebBeforeFirstPage = 79,
+  kExitIncludeTooDeep = 80,
   kExitMacroLocalVariableSyntax = 81,
   kExitMacroLocalVariableOverlap = 82,
   kExitInvalidName = 83,

@@ -240,7 +240,7 @@ class CFilePreprocessor {
         break;
       case EDirective::kInclude:
         if (depth_ >= kMaxIncludeDepth) {
-          ApplicationError(80, gCatalog.TranslateSyntax("#include zu tief verschachtelt: ") + argument);
+          ApplicationError(kExitIncludeTooDeep, gCatalog.TranslateSyntax("#include zu tief verschachtelt: ") + argument);
         }
         if (joining_) {
           // Kept apart until the statement is complete, so that the
