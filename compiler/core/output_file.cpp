@@ -21,6 +21,7 @@ namespace {
 // what a failed run leaves half written.
 struct STempFiles {
   std::set<std::string> paths;
+  std::set<std::string> targets;  // where the files being written go (TargetKey)
   ~STempFiles() {
     for (const std::string& p : paths) std::remove(p.c_str());
   }
@@ -35,6 +36,19 @@ mode_t NewFileMode() {
   mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
+}
+
+// The place a target names, the same for every way of naming it: its
+// folder's real path and its name (the target's own links already
+// followed). The target itself when the folder cannot be told.
+std::string TargetKey(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  char* real = realpath(folder.c_str(), nullptr);
+  if (real == nullptr) return target;
+  std::string key = real;
+  std::free(real);
+  return key + "/" + target.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
 // Makes the temporary file beside `target`: its name and ".tmpXXXXXX", or,
@@ -90,8 +104,15 @@ bool COutputFile::Begin(const std::string& path) {
     mode = st.st_mode & 0777;
   }
 
+  // Two files written at once to one target, such as an assignment table
+  // named like the program file: the one moved there last would take the
+  // other's place, and a run that reports success would lose a file.
+  const std::string key = TargetKey(target_);
+  if (TempFiles().targets.count(key) != 0) return false;
   const int fd = MakeTempFile(target_, tempPath_);
   if (fd < 0) return false;
+  targetKey_ = key;
+  TempFiles().targets.insert(targetKey_);
   TempFiles().paths.insert(tempPath_);
   bool ok = fchmod(fd, mode) == 0;
   ok = (close(fd) == 0) && ok;
@@ -122,11 +143,15 @@ bool COutputFile::Commit() {
   }
   if (!tempPath_.empty()) TempFiles().paths.erase(tempPath_);
   tempPath_.clear();
+  TempFiles().targets.erase(targetKey_);
+  targetKey_.clear();
   return true;
 }
 
 void COutputFile::Discard() {
   if (stream_.is_open()) stream_.close();
+  if (!targetKey_.empty()) TempFiles().targets.erase(targetKey_);
+  targetKey_.clear();
   if (tempPath_.empty()) return;
   std::remove(tempPath_.c_str());
   TempFiles().paths.erase(tempPath_);

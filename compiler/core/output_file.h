@@ -25,7 +25,8 @@ class COutputFile {
   const std::string& Path() const { return path_; }
 
   // Creates the temporary file for `path` (or opens `path` itself when it
-  // exists and is no regular file, such as a device). False on failure.
+  // exists and is no regular file, such as a device). False on failure, and
+  // where another file being written goes to the same place.
   bool Begin(const std::string& path);
   // Flushes and tests the stream; false after any write error.
   bool Flush();
@@ -39,6 +40,7 @@ class COutputFile {
   std::string path_;      // target as the user named it
   std::string target_;    // where the finished file goes (symlinks resolved)
   std::string tempPath_;  // empty when writing to the target directly
+  std::string targetKey_;  // the target's place while it is being written
 };
 
 // Prints "Datei: <path> konnte nicht angelegt werden", an empty line and

@@ -192,4 +192,27 @@ TEST_F(OutputFileTest, WriterGuardForAStreamThatIsNotOpen) {
   EXPECT_EQ(run.out, "Datei konnte nicht angelegt werden\n\nEC:8\n Kelcomp wurde mit Fehler beendet.\n");
 }
 
+// Two files written at once to one place, however it is named, would leave
+// only the one moved there last: the second cannot be begun. Once the first
+// is complete, or given up, the place may be written again.
+TEST_F(OutputFileTest, TwoFilesAtOnceCannotGoToOnePlace) {
+  ASSERT_EQ(mkdir((dir + "sub").c_str(), 0777), 0);
+  ASSERT_EQ(symlink((dir + "prog.txt").c_str(), (dir + "link.txt").c_str()), 0);
+  for (const std::string& other : {dir + "prog.txt", dir + "./prog.txt", dir + "sub/../prog.txt", dir + "link.txt"}) {
+    COutputFile first;
+    COutputFile second;
+    ASSERT_TRUE(first.Begin(dir + "prog.txt"));
+    EXPECT_FALSE(second.Begin(other)) << other;
+    first.Discard();
+    EXPECT_TRUE(second.Begin(other)) << other;
+    EXPECT_TRUE(second.Commit()) << other;
+  }
+  COutputFile first;
+  COutputFile second;
+  ASSERT_TRUE(first.Begin(dir + "prog.txt"));
+  EXPECT_TRUE(second.Begin(dir + "sub/prog.txt"));
+  EXPECT_TRUE(first.Commit());
+  EXPECT_TRUE(second.Commit());
+}
+
 }  // namespace
