@@ -60,12 +60,13 @@ void ReadSectionLocation() {
   for (std::size_t i = 0; i < range->size(); ++i) {
     const std::string& line = (*range)[i];
     if (IsFillerLine(line)) continue;
-    if (!IsRealNumber(line)) {
+    // A number beyond the range of a double (1e400) fails the extraction,
+    // which leaves the largest double behind: it is no number either.
+    double value = 0;
+    if (!IsRealNumber(line) || !(std::istringstream(line) >> value)) {
       ApplicationError(38, gCatalog.TranslateDriver("Angabe einer Fliesskommazahl erwartert") + context + "\n in >" +
                                line + "<");
     }
-    double value = 0;
-    std::istringstream(line) >> value;
     if (numbers++ == 0) {
       gSettings.longitude = value;
     } else {

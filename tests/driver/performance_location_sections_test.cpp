@@ -123,6 +123,8 @@ TEST_F(SectionTest, LocationSetsLongitudeThenLatitude) {
       {Lines({"7", ".5"}), 7, 0.5},
       {Lines({"// lon", "1e1", "", "/*lat*/", "-3.", "no number"}), 10, -3},
       {Lines({"+2E-1", "1", "2"}), 0.2, 1},
+      {Lines({"1e308", "-1.7e308"}), 1e308, -1.7e308},
+      {Lines({"1e-400", "5"}), 0, 5},
       {Strings(), 11.07, 49.68},
       {Lines({"", "//x", "   "}), 11.07, 49.68},
   };
@@ -140,7 +142,8 @@ TEST_F(SectionTest, LocationSetsLongitudeThenLatitude) {
 }
 
 TEST_F(SectionDeathTest, LocationLineThatIsNoNumberEndsWith38) {
-  for (const char* line : {"11,07", " 11.07", "11.07 ", "\t", " //x", "1e", ".", "x", "11.07 // lon", "inf", "nan"}) {
+  for (const char* line : {"11,07", " 11.07", "11.07 ", "\t", " //x", "1e", ".", "x", "11.07 // lon", "inf", "nan",
+                           "1e400", "-1e400", "1e309"}) {
     Strings text = WithHeader("[Location]", Lines({"// head", line, "49.68"}));
     EXPECT_EXIT(RunWithStdoutOnStderr([&] {
                   Split(text);
