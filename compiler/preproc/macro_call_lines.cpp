@@ -105,8 +105,8 @@ bool ExpandMacrosInLine(const std::string& text, std::vector<std::string>& expan
     // would nest without end: with the limit's expansions open, one more
     // is refused.
     if (!result.empty() && gMacroFunctionExpansions >= kMaxMacroFunctionNesting) {
-      throw NMeldungen::CMakroError(gCatalog.TranslateMacro("Makro ruft sich rekursiv auf") + " Makro: \"" +
-                                        macro->name + "\" ==> " + text,
+      throw NMeldungen::CMakroError(gCatalog.TranslateMacro("Makro ruft sich rekursiv auf") +
+                                        gCatalog.TranslateMacro(" Makro:") + " \"" + macro->name + "\" ==> " + text,
                                     kExitMacroRecursion, 0);
     }
   } catch (const NMeldungen::CMakroError& e) {
