@@ -48,7 +48,8 @@ std::vector<std::string> CutPieces(const std::string& text, const char* delimite
 }
 
 [[noreturn]] void ThrowTooLarge(const SMacroDefinition& macro, const std::string& text) {
-  throw NMeldungen::CMakroError(ExpandedTextTooLargeMessage() + " Makro: \"" + macro.name + "\" ==> " + text,
+  throw NMeldungen::CMakroError(ExpandedTextTooLargeMessage() + gCatalog.TranslateMacro(" Makro:") + " \"" + macro.name +
+                                    "\" ==> " + text,
                                 kExitTooManyObjects, 0);
 }
 
