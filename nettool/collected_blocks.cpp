@@ -360,7 +360,7 @@ bool WithinFileSizeLimit(off_t length) {
 
 void StartCollecting(SCollectedBlocks& blocks) {
   std::memset(&blocks, 0, sizeof blocks);
-  CatchFileSizeSignal();
+  CatchWriteSignals();
   const char* folder = std::getenv("TMPDIR");
   if (folder == nullptr || *folder == '\0') folder = "/tmp";
   blocks.file = OpenUnnamedFile(folder);

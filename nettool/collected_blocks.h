@@ -18,7 +18,7 @@ struct SCollectedBlocks {
 // Starts collecting in an unnamed file in the folder TMPDIR names, else in
 // /tmp; where none can be made there, in memory. It always starts. From then
 // on the file-size limit fails a write as a full disk does instead of ending
-// the process (CatchFileSizeSignal).
+// the process (CatchWriteSignals).
 void StartCollecting(SCollectedBlocks& blocks);
 
 // Appends one block. A temporary file that cannot take it (its file system is

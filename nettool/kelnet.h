@@ -106,17 +106,22 @@ void RemoveStatusSpare();
 void FillHeldSignals(sigset_t& held);
 
 // From now on a write beyond the file-size limit fails with EFBIG, as a full
-// disk does, instead of ending the process: the SIGXFSZ the kernel sends
-// kelnet then is dropped. A SIGXFSZ sent from outside still acts as before,
-// at once or, while the signals are held, at the release. RunKelnet calls it
-// first, before any output.
-void CatchFileSizeSignal();
+// disk does, and a write into a pipe that no one reads any more with EPIPE,
+// instead of ending the process: the SIGXFSZ or SIGPIPE the kernel sends
+// kelnet then is dropped, and the run ends as after any failed write. Such a
+// signal sent from outside still acts as before, at once or, while the
+// signals are held, at the release. RunKelnet calls it first, before any
+// output.
+void CatchWriteSignals();
+// Takes SIGXFSZ and SIGPIPE out of a set of signals to hold: the kernel's
+// own must reach their handler at once.
+void LeaveOutWriteSignals(sigset_t& held);
 
 // While a file is changed in place every signal that can wait waits; SIGXFSZ
-// is caught (CatchFileSizeSignal).
+// and SIGPIPE are caught (CatchWriteSignals).
 void HoldSignals(SRunState& state);
-// Restores the mask; a signal that came meanwhile, SIGXFSZ from outside
-// included, acts now. EndRun calls it once the outcome is written, so a run
+// Restores the mask; a signal that came meanwhile, SIGXFSZ or SIGPIPE from
+// outside included, acts now. EndRun calls it once the outcome is written, so a run
 // whose change was under way ends with its message and status file, then by
 // the signal.
 void ReleaseSignals(SRunState& state);

@@ -4,16 +4,22 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace NKelnet {
 
 void RunKelnet(SRunState& state, int argc, const char* const* argv) {
-  // Before any output: a write beyond the file-size limit is a failed write.
-  CatchFileSizeSignal();
+  // Before any output: a write beyond the file-size limit, or into a pipe
+  // that no one reads, is a failed write.
+  CatchWriteSignals();
   state.socket = -1;
   EParseResult parsed = ParseCommandLine(state, argc, argv);
   // An unusable override never falls back to the real broadcast address.
-  if (!ReadBroadcastOverride(state)) WriteStatusFile(state, eTransferError);
+  if (!ReadBroadcastOverride(state)) {
+    std::fprintf(stderr, "KELNET_BROADCAST_ADDRESS ist keine IPv4-Adresse: %s\n",
+                 std::getenv("KELNET_BROADCAST_ADDRESS"));
+    WriteStatusFile(state, eTransferError);
+  }
   if (parsed == eParseUsage) PrintUsage(state);
 
   const SCommandRow* row = FindCommand(state);

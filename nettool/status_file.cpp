@@ -34,9 +34,10 @@ char gSpareName[PATH_MAX + 32];
 volatile sig_atomic_t gSpareNamed = 0;
 
 // The signals whose default action ends kelnet and that may come while a
-// spare file is named: their handler removes it first. SIGXFSZ has a handler
-// of its own (held_signals.cpp), which does the same; the signals of a fault
-// of kelnet itself are left alone.
+// spare file is named: their handler removes it first. SIGXFSZ and SIGPIPE
+// have a handler of their own once RunKelnet has begun (held_signals.cpp),
+// which does the same, and which CatchSignal then leaves as it is; the
+// signals of a fault of kelnet itself are left alone.
 const int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
                               SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT};
 constexpr int kEndingSignalCount = int(sizeof kEndingSignals / sizeof kEndingSignals[0]);
@@ -89,7 +90,7 @@ struct SHeldHere {
   SHeldHere() {
     sigset_t held;
     FillHeldSignals(held);
-    sigdelset(&held, SIGXFSZ);  // the kernel's own must reach its handler at once
+    LeaveOutWriteSignals(held);  // the kernel's own must reach their handler at once
     sigprocmask(SIG_BLOCK, &held, &before);
   }
   ~SHeldHere() { sigprocmask(SIG_SETMASK, &before, nullptr); }

@@ -230,4 +230,44 @@ TEST(FileSizeLimit, UploadsWithProgress) {
   }
 }
 
+// Output into a pipe whose reader has gone (`kelnet ... | head` once head has
+// ended, `-R /dev/stdout ... | less` after q): the write fails as output that
+// cannot be written does, with its message, status 255 and kelnet.out
+// "Uebertragungsfehler", instead of ending kelnet by SIGPIPE, silently, with
+// an earlier "Uebertragung Ok" standing. The reader closes its end before
+// kelnet starts (a fifo tells kelnet's side when), so the write always fails.
+TEST(ClosedPipe, OutputThatNoOneReads) {
+  const std::string records = std::string("\x30\xC8\xA9\xC5", 4) + std::string(23, 'r') + '\0';
+  FakeController state(154, AnswerEach({Reply(HexBytes("C0 0D 00 03"))}));
+  struct Case {
+    const char* label;
+    std::vector<std::string> words;  // "FILES" stands for the address of a Kelbox with a file abcd
+  } cases[] = {
+    {"usage text", {}},
+    {"-T", {"-T", "tele.bin"}},
+    {"-S", {"-S", state.Address()}},
+    {"-R into standard output", {"-R", "/dev/stdout", "abcd", "FILES"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir.File("tele.bin"), records);
+    WriteFile(dir.File("kelnet.out"), kOk);
+    auto files = NewFiles(dir, Pattern(500));
+    FakeController kelbox(155, FileKelbox(files));
+    std::vector<std::string> words = c.words;
+    for (std::string& word : words) {
+      if (word == "FILES") word = kelbox.Address();
+    }
+    RunOptions options;
+    options.pipeDescriptor = 2;
+    options.prefix = {"/bin/sh", "-c",
+                      "mkfifo closed && { cat closed; \"$@\"; echo $? > exit_status; } | { exec 0<&-; : > closed; }",
+                      "sh"};
+    const KelnetRun run = RunProgram(KELNET_BINARY, words, dir.path(), state.Address(), options);
+    EXPECT_EQ(ReadFile(dir.File("exit_status")), "255\n") << c.label;
+    EXPECT_EQ(run.pipeText, kOutputLost) << c.label;
+    EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError) << c.label;
+  }
+}
+
 }  // namespace

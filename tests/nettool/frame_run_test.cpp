@@ -82,14 +82,22 @@ TEST(KelnetRun, AddressThatDoesNotConvertEndsSilently) {
   EXPECT_TRUE(fake.Received().empty());
 }
 
+// Every command, the usage text and those without a network included, ends
+// at once, and standard error names the variable.
 TEST(KelnetRun, UnusableBroadcastOverrideEndsBeforeSending) {
   FakeController fake(13, Silent());
-  for (const char* bad : {"bogus", ""}) {
-    TempDir dir;
-    KelnetRun run = RunKelnet({"-h", fake.Address()}, dir.path(), bad);
-    EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(run.stdoutText, "");
-    EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
+  for (const char* bad : {"bogus", "", "127.0.0.x"}) {
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"-h", fake.Address()}, {"-p"}, {}, {"-T", "/dev/null"}}) {
+      TempDir dir;
+      RunOptions options;
+      options.pipeDescriptor = 2;
+      KelnetRun run = RunProgram(KELNET_BINARY, words, dir.path(), bad, options);
+      EXPECT_EQ(run.status, 255) << bad;
+      EXPECT_EQ(run.stdoutText, "") << bad;
+      EXPECT_EQ(run.pipeText, "KELNET_BROADCAST_ADDRESS ist keine IPv4-Adresse: " + std::string(bad) + "\n") << bad;
+      EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError) << bad;
+    }
   }
   EXPECT_TRUE(fake.Received().empty());
 }

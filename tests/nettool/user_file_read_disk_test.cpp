@@ -203,10 +203,11 @@ TEST(UserFileReadDisk, TemporaryFolder) {
 // A signal while the content is put in place waits until it is whole; the
 // run's outcome is written, then the signal ends kelnet. Each write into the
 // local file is slowed down, and the signal is sent after the first one.
-// SIGXFSZ sent from outside waits too, although kelnet takes the one the
-// kernel sends it at the file-size limit as a failed write.
+// SIGXFSZ and SIGPIPE sent from outside wait too, although kelnet takes the
+// ones the kernel sends it (at the file-size limit, into a pipe no one reads)
+// as a failed write.
 TEST(UserFileReadDisk, SignalsWaitForTheWholeContent) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXFSZ}) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXFSZ, SIGPIPE}) {
     TempDir dir;
     const std::string content = Pattern(300000);
     auto files = NewFiles(dir, content);

@@ -491,7 +491,8 @@ TEST(UserFileRead, WritesIntoTheCallersPipes) {
 
 // A transfer that ends before the Kelbox has sent the end of its file, by a
 // give-up, a bad block length, a busy Kelbox or a signal while kelnet waits
-// (SIGKILL, or SIGXFSZ sent from outside, which acts as it would elsewhere),
+// (SIGKILL, or SIGXFSZ or SIGPIPE sent from outside, which act as they would
+// elsewhere),
 // leaves an existing file as it was, a new name empty, and nothing beside it.
 TEST(UserFileRead, StoppedTransfersKeepTheOldFile) {
   Bytes tooLong = HexBytes("C0 14 20 02 04 4C 00 00");
@@ -510,6 +511,7 @@ TEST(UserFileRead, StoppedTransfersKeepTheOldFile) {
     // Ended by the signal, sent from outside: no replies, status 1000 + it.
     {"killed", {}, "", 1000 + SIGKILL},
     {"file-size signal", {}, "", 1000 + SIGXFSZ},
+    {"pipe signal", {}, "", 1000 + SIGPIPE},
   };
   for (const Case& c : cases) {
     for (bool existing : {true, false}) {
