@@ -17,8 +17,6 @@ constexpr std::size_t kLabelWidth = 15;
 // With its two dollar signs: the label itself stays within the field and
 // its length within one hex digit.
 constexpr std::size_t kLargestArgument = 15;
-// The chart's record: "W" + number + ":C:" + id.
-constexpr std::string::size_type kIdPosition = 6;
 
 [[noreturn]] void Fail(const char* message, const std::string& quoted, int code) {
   throw NMeldungen::CSyntaxError(gCatalog.TranslateWeb(message) + " => >" + quoted + "<", code);
@@ -47,6 +45,6 @@ void EmitChartCode(const char* first, const char* last) {
   }
   if (arguments.size() < kLabelCount) Fail("Zu wenig Argumente.", current, kExitWebTooFewArguments);
   if (arguments.size() > kLabelCount) Fail("Zu viele Argumente.", current, kExitWebTooManyArguments);
-  const unsigned id = ReadWebRecordId(kIdPosition, 2);
+  const unsigned id = ReadWebRecordHeadId();
   gWebCodeLines->push_back("webchart(" + std::to_string(id) + ",0,$x1$c14,$x2$c14)");
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-// The button's record: "W" + number + ":S:" + id.
-constexpr std::string::size_type kButtonIdPosition = 6;
 // Id, icon and target page of the plink, then its label.
 constexpr std::size_t kPLinkRowValues = 4;
 
@@ -38,7 +36,7 @@ std::string RowValueInDecimal(const std::string& value) {
 void EmitDisplayCode(const char* first, const char* last) {
   const std::string text(first, last);
   const std::string label = WithoutEnds(text);
-  const unsigned id = ReadWebRecordId(kButtonIdPosition, 2);
+  const unsigned id = ReadWebRecordHeadId();
   if (!gWebLinkElement) gWebCodeLines->push_back("display(" + std::to_string(id) + ",$ $c14,0,1,0)");
   CurrentWebRecord() += ":" + label;
   if (label.size() > LabelLimit()) FailLabelTooLong(text);

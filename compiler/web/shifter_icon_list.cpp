@@ -17,9 +17,6 @@
 namespace {
 
 constexpr std::size_t kMostIcons = 4;
-// The shifter's record: "W" + number + ":DX:" (or ":EX:") + id.
-constexpr std::string::size_type kCountPosition = 5;
-constexpr std::string::size_type kIdPosition = 7;
 
 // Position (from 1) of the icon shown by the start-up line, by icon count.
 std::size_t DisplayIconPosition(std::size_t count) {
@@ -39,7 +36,7 @@ std::size_t DisplayIconPosition(std::size_t count) {
 
 void AddStartUpLine(unsigned icon, std::size_t count) {
   if (gWebLinkElement) return;
-  const std::string id = std::to_string(ReadWebRecordId(kIdPosition, 2));
+  const std::string id = std::to_string(ReadWebRecordHeadId());
   const std::string icons = std::to_string(icon);
   if (!gWebPageVariant) {
     gWebCodeLines->push_back("display(" + id + ",$ $," + icons + ",1,0)");
@@ -57,9 +54,12 @@ void EmitShifterGraphicsCode(const char* first, const char* last) {
   if (tokens.empty()) Fail("Zu wenig Argumente.", list, kExitWebTooFewArguments);
   if (tokens.size() > kMostIcons) Fail("Zu viele Argumente.", list, kExitWebTooManyArguments);
 
+  // The record: "W" + number + ":DX:" (or ":EX:") + id; the X becomes the
+  // icon count.
   std::string& record = CurrentWebRecord();
-  if (record.size() <= kCountPosition) InternalError(kExitInternalWebCodeGenerator139);
-  record[kCountPosition] = static_cast<char>('0' + tokens.size());
+  const std::string::size_type countPosition = WebRecordFieldStart(1) + 1;
+  if (record.size() <= countPosition) InternalError(kExitInternalWebCodeGenerator139);
+  record[countPosition] = static_cast<char>('0' + tokens.size());
 
   const std::size_t display = DisplayIconPosition(tokens.size());
   for (std::size_t p = 1; p <= tokens.size(); ++p) {

@@ -78,6 +78,19 @@ unsigned ReadWebRecordId(std::string::size_type position, std::string::size_type
   return id;
 }
 
+std::string::size_type WebRecordFieldStart(int field) {
+  const std::string& record = CurrentWebRecord();
+  std::string::size_type start = 0;
+  for (int k = 0; k < field; ++k) {
+    start = record.find(':', start);
+    if (start == std::string::npos) InternalError(kExitInternalWebCodeGenerator139);
+    ++start;
+  }
+  return start;
+}
+
+unsigned ReadWebRecordHeadId() { return ReadWebRecordId(WebRecordFieldStart(2), 2); }
+
 std::string FormatWebHex(unsigned value) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%x", value);

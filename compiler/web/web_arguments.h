@@ -28,5 +28,15 @@ bool ParseWebHex(const std::string& digits, unsigned& value);
 // with internal error 139; the grammar never produces such a record.
 unsigned ReadWebRecordId(std::string::size_type position, std::string::size_type count);
 
+// Where the `field`-th ":"-separated field (from 0) of the record being built
+// begins: the record head is "W" + element number + ":" + code + ":" + id,
+// and the element number takes three digits from element 0x100 on, so the
+// fields are found, not counted from the front. A record with fewer fields
+// ends the run with internal error 139.
+std::string::size_type WebRecordFieldStart(int field);
+
+// The two hexadecimal digits of the element id in the record's head.
+unsigned ReadWebRecordHeadId();
+
 // `value` in lower-case hexadecimal with no zero fill (10 -> "a").
 std::string FormatWebHex(unsigned value);

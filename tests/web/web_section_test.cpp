@@ -213,4 +213,37 @@ TEST_F(WebSection, PagelessSectionsWarnWhenTheyWriteRecords) {
   EXPECT_EQ(lines, Lines{""});
 }
 
+// Every kind of element after enough others on its row that its number
+// takes three hexadecimal digits (from 0x100: element 128 with the row mark,
+// 256 without) ends with the forty-elements error, status 4, like any row
+// past forty elements: the code generators find the id in the record's
+// head, wherever the number ends.
+TEST_F(WebSection, ElementsPastTheTwoDigitNumbersEndWithTheFortyElementsError) {
+  const std::string samples[] = {
+      "button(1) [INFO] $a$",        "button(2) $b$",
+      "pbutton(1) [INFO] $a$",       "mbutton(2) [$Aus$, $Ein$] [INFO] $L$",
+      "mpbutton(2) [$Aus$, $Ein$] [INFO] $L$",
+      "shifter(1) [INFO] $a$",       "pshifter(1) [INFO] $a$",
+      "mshifter(1) [$x$] [INFO] $a$", "mpshifter(1) [$x$] [INFO] $a$",
+      "slider(3) [INFO] $T$",        "pslider(3) [INFO] $T$",
+      "eslider(3) [INFO] (0,100,5) $T$ $C$", "peslider(3) [INFO] (0,100,5) $T$ $C$",
+      "chart(1) [$a$,$b$,$c$,$d$]",  "pchart(1) [$a$,$b$,$c$,$d$]",
+      "mchart(5) [1,1] ($A$,0)",     "mpchart(5) [1,1] ($A$,0)",
+      "link(3) [INFO] [$i$] $x$",    "plink(3) [7] [12] $x$",
+      "frame [$a$]",                 "dframe [$a$]",
+  };
+  for (const std::string& sample : samples) {
+    ResetWebServerState();
+    ASSERT_EQ(Compile({kPage1, sample}).status, -1) << sample;
+    for (int before : {127, 128, 254, 255}) {
+      std::string row;
+      for (int k = 0; k < before; ++k) row += "none ";
+      ResetWebServerState();
+      const SRun run = Compile({kPage1, row + sample + " " + sample});
+      EXPECT_EQ(run.status, kExitLineDoesNotParse) << before << " " << sample << "\n" << run.out;
+      EXPECT_NE(run.out.find("Maximal"), std::string::npos) << before << " " << sample << "\n" << run.out;
+    }
+  }
+}
+
 }  // namespace
