@@ -171,7 +171,8 @@ const NMeldungen::SMessagePair kMacro[] = {
     {"Makroname oder \"(\" fehlt.", "Macro name or \"(\" is missing."},
     {"Makroargumente werden mit \",\" getrennt.", "Macro arguments are separated by \",\"."},
     {"Die Konfiguration der Webseite beginnt nach der ersten page-Defintion.\n    Folgendes Kommando bitte hinter die erste Page-Definition setzten:", "The configuration of the web page starts after the first page definition.\n    Please put the following command after the first page definition:"},
-    {"Makro ruft sich rekursiv auf", "Macro calls itself recursively"},
+    {"Makrofunktionen mehr als 32 Ebenen tief verschachtelt (oder rekursiv aufgerufen)",
+     "Macro functions nested more than 32 levels deep (or called recursively)"},
     {"Programm zu gro\xDF: #include-Dateien und Makros ergeben mehr als 64 MB Text", "Program too large: included files and macros expand to more than 64 MB of text"},
 };
 const NMeldungen::SMessagePair kWeb[] = {

@@ -103,9 +103,12 @@ bool ExpandMacrosInLine(const std::string& text, std::vector<std::string>& expan
     if (macro != nullptr) result = ExpandCalledMacro(*macro, cut, text);
     // A macro whose lines call it again, directly or through others,
     // would nest without end: with the limit's expansions open, one more
-    // is refused.
+    // is refused. A chain of more than 32 different macros meets the same
+    // limit, so the message names both.
+    static_assert(kMaxMacroFunctionNesting == 32, "the message names the limit");
     if (!result.empty() && gMacroFunctionExpansions >= kMaxMacroFunctionNesting) {
-      throw NMeldungen::CMakroError(gCatalog.TranslateMacro("Makro ruft sich rekursiv auf") +
+      throw NMeldungen::CMakroError(
+          gCatalog.TranslateMacro("Makrofunktionen mehr als 32 Ebenen tief verschachtelt (oder rekursiv aufgerufen)") +
                                         gCatalog.TranslateMacro(" Makro:") + " \"" + macro->name + "\" ==> " + text,
                                     kExitMacroRecursion, 0);
     }

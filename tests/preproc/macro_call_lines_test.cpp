@@ -171,7 +171,7 @@ TEST_F(MacroDriverTest, NestingTooDeepIsError84) {
   gMacroFunctionExpansions = kMaxMacroFunctionNesting;
   auto [status, out] = Failing([&] { ExpandMacrosInLine("Add(1,2)", expanded, SLineOrigin{3, "c.txt"}, valueIndex); });
   EXPECT_EQ(status, 84);
-  EXPECT_NE(out.find("[4] in der Datei \"c.txt\"\n  Makro ruft sich rekursiv auf"), std::string::npos) << out;
+  EXPECT_NE(out.find("[4] in der Datei \"c.txt\"\n  Makrofunktionen mehr als 32 Ebenen tief verschachtelt (oder rekursiv aufgerufen)"), std::string::npos) << out;
   // A name that no macro expands is no recursion.
   EXPECT_FALSE(ExpandMacrosInLine("Foo(1)", expanded, SLineOrigin{3, "c.txt"}, valueIndex));
 }
