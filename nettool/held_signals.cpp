@@ -15,8 +15,8 @@ namespace {
 // reaches no run state.
 struct SWriteSignal {
   int signal;
-  struct sigaction before;          // its action before it was caught
-  volatile sig_atomic_t came;       // one sent from outside came while held
+  struct sigaction before;     // its action before it was caught
+  volatile sig_atomic_t came;  // one sent from outside came while held
 };
 SWriteSignal gWriteSignals[] = {{SIGXFSZ, {}, 0}, {SIGPIPE, {}, 0}};
 volatile sig_atomic_t gHolding = 0;  // HoldSignals is in force

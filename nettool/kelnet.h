@@ -121,9 +121,9 @@ void LeaveOutWriteSignals(sigset_t& held);
 // and SIGPIPE are caught (CatchWriteSignals).
 void HoldSignals(SRunState& state);
 // Restores the mask; a signal that came meanwhile, SIGXFSZ or SIGPIPE from
-// outside included, acts now. EndRun calls it once the outcome is written, so a run
-// whose change was under way ends with its message and status file, then by
-// the signal.
+// outside included, acts now. EndRun calls it once the outcome is written,
+// so a run whose change was under way ends with its message and status
+// file, then by the signal.
 void ReleaseSignals(SRunState& state);
 
 // --- socket and datagram exchange (datagram.cpp) ---

@@ -109,8 +109,8 @@ bool ExpandMacrosInLine(const std::string& text, std::vector<std::string>& expan
     if (!result.empty() && gMacroFunctionExpansions >= kMaxMacroFunctionNesting) {
       throw NMeldungen::CMakroError(
           gCatalog.TranslateMacro("Makrofunktionen mehr als 32 Ebenen tief verschachtelt (oder rekursiv aufgerufen)") +
-                                        gCatalog.TranslateMacro(" Makro:") + " \"" + macro->name + "\" ==> " + text,
-                                    kExitMacroRecursion, 0);
+              gCatalog.TranslateMacro(" Makro:") + " \"" + macro->name + "\" ==> " + text,
+          kExitMacroRecursion, 0);
     }
   } catch (const NMeldungen::CMakroError& e) {
     ReportMacroError(e, reportedLine, origin.file);
