@@ -182,7 +182,10 @@ void ApplyOptions(const po::variables_map& options, SCommandLine& commandLine) {
   auto given = [&](const char* name) { return options.count(name) > 0; };
   auto text = [&](const char* name) { return options[name].as<std::string>(); };
 
-  if (given("config")) commandLine.configFile = text("config");
+  if (given("config")) {
+    commandLine.configFile = text("config");
+    commandLine.configGiven = true;
+  }
   if (given("interface")) {
     gSettings.interface = text("interface");
     if (!IsDottedAddress(gSettings.interface) && gSettings.interface != "GM") {

@@ -11,6 +11,7 @@
 // the settings record).
 struct SCommandLine {
   std::string configFile;      // --config, empty when absent
+  bool configGiven = false;    // --config given, also with an empty name
   bool locationGiven = false;  // --location accepted: [Location] is not read
   bool predefGiven = false;    // --predef: write the predefined-variable list
 };

@@ -65,7 +65,8 @@ int RunCompileStage(const SCommandLine& commandLine) {
     return kExitSuccess;
   }
 
-  const bool withConfig = !commandLine.configFile.empty();
+  // An empty name is a file that cannot be opened, not a run without one.
+  const bool withConfig = commandLine.configGiven;
   if (withConfig) {
     PreprocessFile(configLines, commandLine.configFile, lineOrigins, lineLengths, kPreprocessConfiguration);
     SplitSections(configLines);

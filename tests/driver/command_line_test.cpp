@@ -84,15 +84,20 @@ TEST_F(CommandLineTest, EveryFileOptionReachesItsField) {
 TEST_F(CommandLineTest, ValuesKeptForTheCompileStage) {
   SCommandLine none = Apply({"--nolog"});
   EXPECT_EQ(none.configFile, "");
+  EXPECT_FALSE(none.configGiven);
   EXPECT_FALSE(none.locationGiven);
   EXPECT_FALSE(none.predefGiven);
 
   SCommandLine given = Apply({"--conf", "house.cfg", "--predef", "p.txt", "-l", "11.5", "48.1"});
   EXPECT_EQ(given.configFile, "house.cfg");
+  EXPECT_TRUE(given.configGiven);
   EXPECT_TRUE(given.predefGiven);
   EXPECT_TRUE(given.locationGiven);
   EXPECT_EQ(gSettings.longitude, 11.5);
   EXPECT_EQ(gSettings.latitude, 48.1);
+
+  // An empty name is given too: the compile stage fails to open it.
+  EXPECT_TRUE(Apply({"-c", ""}).configGiven);
 }
 
 TEST_F(CommandLineTest, NegativeNumbersAsValues) {
