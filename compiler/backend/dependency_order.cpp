@@ -252,10 +252,7 @@ class CTrackOrder {
   }
 
   std::vector<int> Run() {
-    for (frontier_ = 0; frontier_ < n_; ++frontier_) {
-      Settle(frontier_);
-      for (int marked = NextMark(); marked != -1; marked = NextMark()) Settle(marked);
-    }
+    for (frontier_ = 0; frontier_ < n_; ++frontier_) PlaceFrontier(frontier_);
     std::vector<int> order(n_);
     for (int id = 0; id < n_; ++id) order[Place(id)] = id;
     return order;
@@ -263,6 +260,154 @@ class CTrackOrder {
 
  private:
   static constexpr int kNoGuard = std::numeric_limits<int>::max();
+
+  // Placing the object x at the frontier p, the scan moves only the objects
+  // that stand between the first place s of a dependent of x and p and
+  // reach x or are reached by it (any path between two of them stays in
+  // those places, the settled part standing each before its dependents).
+  // They end on the places they held, each before its dependents, and all
+  // other objects stay; every swap on the way is one of two of them. So
+  // where those objects form a chain, only one order of them puts each
+  // before its dependents, and the scan's result is that order laid on their
+  // places, from the start of the step or from any point of it.
+  //
+  // The tracks settle the step, and while they take long a search for the
+  // chain runs beside them: after every allowance of steps, one search that
+  // may read a fixed number of links per step, the allowance doubled each
+  // time. The step thus costs at most a constant times the cheaper of the
+  // two, and a search that finds no chain is not made again.
+  static constexpr uint64_t kFirstAllowance = 32;
+  static constexpr int64_t kLinksPerStep = 8;
+  enum class EChain { kLaid, kNone, kUnpaid };
+
+  void PlaceFrontier(int x) {
+    const int p = frontier_;
+    int s = 0;
+    bool open = FirstDependent(x, s) != -1 && s < p;
+    const uint64_t start = steps_;
+    uint64_t allowance = kFirstAllowance;
+    Settle(x);
+    for (;;) {
+      if (open && steps_ - start >= allowance) {
+        const EChain chain = LayChain(x, s, p, kLinksPerStep * static_cast<int64_t>(allowance));
+        open = chain == EChain::kUnpaid;
+        allowance *= 2;
+      }
+      const int marked = NextMark();
+      if (marked == -1) break;
+      Settle(marked);
+    }
+  }
+
+  // The objects of the step that places x, between places s and p, laid as
+  // their chain, where they form one and `budget` links pay for it.
+  EChain LayChain(int x, int s, int p, int64_t budget) {
+    if (seen_.empty()) {
+      seen_.assign(n_, 0);
+      waiting_.assign(n_, 0);
+    }
+    if (++visit_ == 0) {
+      std::fill(seen_.begin(), seen_.end(), 0);
+      visit_ = 1;
+    }
+    chain_.clear();
+    tracked_.clear();
+    chain_.push_back(x);
+    if (track_[x] >= 0) tracked_.push_back(x);
+    seen_[x] = visit_;
+    // Those that reach x (through the objects before it), then those that x
+    // reaches.
+    for (const SFlatLinks* links : {&preds_, &deps_}) {
+      search_.assign(1, x);
+      while (!search_.empty()) {
+        const int id = search_.back();
+        search_.pop_back();
+        budget -= links->Last(id) - links->First(id) + 1;
+        if (budget < 0) return EChain::kUnpaid;
+        for (const int* next = links->First(id); next != links->Last(id); ++next) {
+          if (seen_[*next] == visit_) continue;
+          const int at = Place(*next);
+          if (at < s || at > p) continue;
+          if (track_[*next] >= 0) tracked_.push_back(*next);
+          seen_[*next] = visit_;
+          chain_.push_back(*next);
+          search_.push_back(*next);
+        }
+      }
+    }
+    // The one order, when there is only one: every object taken has exactly
+    // one dependent among those left that waits for nothing else.
+    for (int id : chain_) waiting_[id] = 0;
+    for (int id : chain_) {
+      // Its links both ways, which laying it reads again.
+      budget -= deps_.Last(id) - deps_.First(id) + preds_.Last(id) - preds_.First(id) + 1;
+      for (const int* dep = deps_.First(id); dep != deps_.Last(id); ++dep) {
+        if (*dep != id && seen_[*dep] == visit_) ++waiting_[*dep];
+      }
+    }
+    if (budget < 0) return EChain::kUnpaid;
+    int next = -1;
+    for (int id : chain_) {
+      if (waiting_[id] != 0) continue;
+      if (next != -1) return EChain::kNone;
+      next = id;
+    }
+    search_.clear();
+    while (next != -1) {
+      search_.push_back(next);
+      const int id = next;
+      next = -1;
+      for (const int* dep = deps_.First(id); dep != deps_.Last(id); ++dep) {
+        if (*dep == id || seen_[*dep] != visit_ || --waiting_[*dep] != 0) continue;
+        if (next != -1) return EChain::kNone;
+        next = *dep;
+      }
+    }
+    if (search_.size() != chain_.size()) return EChain::kNone;
+    if (!CutOut(tracked_, budget)) return EChain::kUnpaid;
+    // Laid on the places in order; those moved in front of where they stood
+    // lower the guards of the objects they depend on, as a swap would.
+    places_.clear();
+    for (int id : chain_) {
+      places_.push_back(pos_[id]);
+      marked_[id] = 0;
+    }
+    std::sort(places_.begin(), places_.end());
+    for (std::size_t k = 0; k < search_.size(); ++k) {
+      const int id = search_[k];
+      waiting_[id] = pos_[id];
+      pos_[id] = places_[k];
+      Reclassify(id);
+    }
+    for (int id : search_) {
+      if (pos_[id] < waiting_[id]) MarkBehind(id, pos_[id]);
+    }
+    return EChain::kLaid;
+  }
+
+  // Takes the objects out of their tracks, each where it stands, while the
+  // cuts are paid for; a track cut stays as valid as any cut leaves it.
+  bool CutOut(std::vector<int>& ids, int64_t& budget) {
+    std::sort(ids.begin(), ids.end(), [&](int a, int b) {
+      return track_[a] != track_[b] ? track_[a] < track_[b] : index_[a] < index_[b];
+    });
+    for (int id : ids) {
+      const int t = track_[id];
+      if (t < 0) continue;
+      // A cut moves the shorter part, and arms each object of it.
+      const CIndexedRing& objects = tracks_[t].objects;
+      const int at = index_[id];
+      const bool left = at - objects.Lo() <= objects.Hi() - at - 1;
+      budget -= preds_.Last(id) - preds_.First(id) + 1;
+      for (int k = left ? objects.Lo() : at + 1; k < (left ? at : objects.Hi()) && budget >= 0; ++k) {
+        const int moved = objects.At(k);
+        budget -= deps_.Last(moved) - deps_.First(moved) + preds_.Last(moved) - preds_.First(moved) + 1;
+      }
+      if (budget < 0) return false;
+      Cut(t, at, true);
+    }
+    return true;
+  }
 
   // A link due at shift count `key` (or, while pending, a guard past the
   // track's last place); valid while the object's stamp is unchanged.
@@ -1169,6 +1314,14 @@ class CTrackOrder {
   std::vector<std::pair<int, int>> moved_;
   int frontier_ = 0;
   uint64_t steps_ = 0;
+  // Made at the first search.
+  std::vector<uint32_t> seen_;  // visit_: found by the present search
+  uint32_t visit_ = 0;
+  std::vector<int> waiting_;  // in the present search: links within it, then old places
+  std::vector<int> chain_;
+  std::vector<int> tracked_;  // those of chain_ found in a track
+  std::vector<int> search_;
+  std::vector<int> places_;
   uint64_t stepLimit_ = 0;
 };
 

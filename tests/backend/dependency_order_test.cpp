@@ -360,6 +360,58 @@ TEST(DependencyOrderTest, SameOrderAsThePlainScanUnderObjectsManyDependOn) {
   }
 }
 
+// Statements in random order: runs of objects along a hidden rank (the
+// objects of one line) with the runs shuffled, over a chain along the ranks,
+// a chain with shortcuts, one source that many depend on (a shared
+// variable), or two links back from every object (each line adding the two
+// before it, no chain). Joining two pieces of a chain moves the objects of
+// one past those of the other, many swaps that the ordering lays at once
+// where the objects moved form a chain, and leaves to the tracks where not.
+Links ShuffledLineLinks(std::mt19937& rng, int n, int shape) {
+  std::vector<int> byPlace;
+  for (int r = 0; r < n;) {
+    std::vector<int> line;
+    for (int k = 1 + static_cast<int>(rng() % 60); k > 0 && r < n; --k) line.push_back(r++);
+    // Entered at the front or at a random place, so that whole pieces stand
+    // in random order and in reverse.
+    const bool front = rng() % 2 == 0;
+    const std::size_t at = front ? 0 : rng() % (byPlace.size() + 1);
+    byPlace.insert(byPlace.begin() + static_cast<std::ptrdiff_t>(at), line.begin(), line.end());
+  }
+  std::vector<int> idOfRank(n);
+  for (int place = 0; place < n; ++place) idOfRank[byPlace[place]] = place;
+  Links links(n);
+  auto link = [&](int from, int to) { links[idOfRank[from]].push_back(idOfRank[to]); };
+  for (int r = 1; r < n; ++r) {
+    switch (shape) {
+      case 0: link(r - 1, r); break;
+      case 1:
+        link(r - 1, r);
+        if (rng() % 20 == 0) link(static_cast<int>(rng() % r), r);
+        break;
+      case 2:
+        link(r - 1, r);
+        if (r > 1 && rng() % 3 != 0) link(0, r);
+        break;
+      default:
+        link(r - 1, r);
+        if (r > 1) link(r - 2, r);
+        break;
+    }
+  }
+  for (std::vector<int>& list : links) std::shuffle(list.begin(), list.end(), rng);
+  return links;
+}
+
+TEST(DependencyOrderTest, SameOrderAsThePlainScanOnLinesInRandomOrder) {
+  std::mt19937 rng(67);
+  for (int round = 0; round < 160; ++round) {
+    const int n = 2 + static_cast<int>(rng() % (round % 8 == 0 ? 900 : 300));
+    const Links links = ShuffledLineLinks(rng, n, round % 4);
+    ASSERT_EQ(OrderBeforeDependents(links), PlainScan(links)) << "round " << round;
+  }
+}
+
 TEST(DependencyOrderTest, DependentsOutsideTheListStandForTheFirstPlace) {
   Links links = {{}, {}, {kOutsideList}, {1}};
   EXPECT_EQ(OrderBeforeDependents(links), PlainScan(links));

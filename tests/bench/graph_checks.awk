@@ -26,7 +26,10 @@
 #   resolve (each if takes all three as dependents, which the order moves
 #   on with every if);
 # mixedchain: n chained variables with their lines in random order (each
-#   line may use a variable defined further down).
+#   line may use a variable defined further down);
+# mixedsums: sharedsums with its lines in random order;
+# mixedpairs: n variables, each the sum of the two before it, with their
+#   lines in random order (the objects they join form no chain).
 BEGIN {
   print "[Kelbox]"
   if (kind == "twokinds") {
@@ -62,14 +65,22 @@ BEGIN {
     for (i = 1; i <= n; i++) printf "d%d = d%d + d%d\n", i, i - 1, i - 1
     printf "if c then write('1/2/3'u16, d%d) endif\n", n
   } else if (kind == "mixedchain") {
-    srand(7)
     lines[0] = "a0 = 1u16"
     for (i = 1; i < n; i++) lines[i] = sprintf("a%d = a%d + 1u16", i, i - 1)
-    for (i = n - 1; i > 0; i--) {
-      j = int(rand() * (i + 1))
-      t = lines[i]; lines[i] = lines[j]; lines[j] = t
+    print_shuffled(n)
+  } else if (kind == "mixedpairs") {
+    lines[0] = "a0 = 1u16"
+    lines[1] = "a1 = 2u16"
+    for (i = 2; i < n; i++) lines[i] = sprintf("a%d = a%d + a%d", i, i - 1, i - 2)
+    print_shuffled(n)
+  } else if (kind == "mixedsums") {
+    print "s = 1u16"
+    for (i = 1; i <= n; i++) {
+      line = "x" i " = " (i < n ? "x" (i + 1) : "s")
+      for (j = 1; j <= 100; j++) line = line " + s"
+      lines[i - 1] = line
     }
-    for (i = 0; i < n; i++) print lines[i]
+    print_shuffled(n)
   } else if (kind == "sharedsums") {
     print "s = 1u16"
     for (i = 1; i <= n; i++) {
@@ -80,4 +91,14 @@ BEGIN {
   }
   print "[Output]"
   print "prog.txt"
+}
+
+# Prints lines[0 .. k - 1] in an order drawn from a fixed seed.
+function print_shuffled(k,  i, j, t) {
+  srand(7)
+  for (i = k - 1; i > 0; i--) {
+    j = int(rand() * (i + 1))
+    t = lines[i]; lines[i] = lines[j]; lines[j] = t
+  }
+  for (i = 0; i < k; i++) print lines[i]
 }
