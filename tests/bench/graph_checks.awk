@@ -73,21 +73,15 @@ BEGIN {
     lines[1] = "a1 = 2u16"
     for (i = 2; i < n; i++) lines[i] = sprintf("a%d = a%d + a%d", i, i - 1, i - 2)
     print_shuffled(n)
-  } else if (kind == "mixedsums") {
+  } else if (kind == "sharedsums" || kind == "mixedsums") {
     print "s = 1u16"
     for (i = 1; i <= n; i++) {
       line = "x" i " = " (i < n ? "x" (i + 1) : "s")
       for (j = 1; j <= 100; j++) line = line " + s"
       lines[i - 1] = line
     }
-    print_shuffled(n)
-  } else if (kind == "sharedsums") {
-    print "s = 1u16"
-    for (i = 1; i <= n; i++) {
-      line = "x" i " = " (i < n ? "x" (i + 1) : "s")
-      for (j = 1; j <= 100; j++) line = line " + s"
-      print line
-    }
+    if (kind == "mixedsums") print_shuffled(n)
+    else for (i = 0; i < n; i++) print lines[i]
   }
   print "[Output]"
   print "prog.txt"
