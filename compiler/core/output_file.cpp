@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/catalog.h"
@@ -22,6 +23,7 @@ namespace {
 struct STempFiles {
   std::set<std::string> paths;
   std::set<std::string> targets;  // where the files being written go (TargetKey)
+  std::set<std::pair<dev_t, ino_t>> inputs;  // the regular files read
   ~STempFiles() {
     for (const std::string& p : paths) std::remove(p.c_str());
   }
@@ -30,6 +32,10 @@ struct STempFiles {
 STempFiles& TempFiles() {
   static STempFiles files;
   return files;
+}
+
+bool IsInputFile(const struct stat& status) {
+  return S_ISREG(status.st_mode) && TempFiles().inputs.count({status.st_dev, status.st_ino}) != 0;
 }
 
 mode_t NewFileMode() {
@@ -74,6 +80,10 @@ int MakeTempFile(const std::string& target, std::string& made) {
 
 }  // namespace
 
+void NoteInputFile(dev_t device, ino_t inode) { TempFiles().inputs.insert({device, inode}); }
+
+void ForgetInputFiles() { TempFiles().inputs.clear(); }
+
 COutputFile::~COutputFile() {
   if (!tempPath_.empty()) Discard();
 }
@@ -96,6 +106,7 @@ bool COutputFile::Begin(const std::string& path) {
 
   mode_t mode = NewFileMode();
   if (stat(target_.c_str(), &st) == 0) {
+    if (IsInputFile(st)) return false;
     if (!S_ISREG(st.st_mode)) {
       // A device or pipe cannot be replaced: write to it directly.
       stream_.open(target_, std::ios::out | std::ios::trunc | std::ios::binary);
@@ -136,7 +147,13 @@ bool COutputFile::Commit() {
   bool ok = !stream_.fail();
   stream_.close();
   ok = ok && !stream_.fail();
-  if (ok && !tempPath_.empty()) ok = std::rename(tempPath_.c_str(), target_.c_str()) == 0;
+  if (ok && !tempPath_.empty()) {
+    // An input read after the file was begun (a macro library named like
+    // the macro log) is not replaced either.
+    struct stat st;
+    ok = !(stat(target_.c_str(), &st) == 0 && IsInputFile(st));
+    ok = ok && std::rename(tempPath_.c_str(), target_.c_str()) == 0;
+  }
   if (!ok) {
     Discard();
     return false;

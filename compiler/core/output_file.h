@@ -8,6 +8,8 @@
 // rename failures end the run with the file's status-8 message.
 #pragma once
 
+#include <sys/types.h>
+
 #include <fstream>
 #include <string>
 
@@ -25,12 +27,14 @@ class COutputFile {
   const std::string& Path() const { return path_; }
 
   // Creates the temporary file for `path` (or opens `path` itself when it
-  // exists and is no regular file, such as a device). False on failure, and
-  // where another file being written goes to the same place.
+  // exists and is no regular file, such as a device). False on failure,
+  // where another file being written goes to the same place, and where
+  // `path` is a file the run has read.
   bool Begin(const std::string& path);
   // Flushes and tests the stream; false after any write error.
   bool Flush();
-  // Flushes, closes and moves the temporary file over the target.
+  // Flushes, closes and moves the temporary file over the target, unless the
+  // target is now a file the run has read.
   bool Commit();
   // Closes the stream and removes the temporary file.
   void Discard();
@@ -42,6 +46,14 @@ class COutputFile {
   std::string tempPath_;  // empty when writing to the target directly
   std::string targetKey_;  // the target's place while it is being written
 };
+
+// A regular file the run has read (the configuration, what it includes, the
+// macro libraries, the ETS export). No output file replaces it: an output
+// named like an input, in any spelling, would lose what the user wrote, and
+// is refused like an output that cannot be created.
+void NoteInputFile(dev_t device, ino_t inode);
+// Forgets every file noted, for a new run in the same process.
+void ForgetInputFiles();
 
 // Prints "Datei: <path> konnte nicht angelegt werden", an empty line and
 // "EC:8", and ends the run with status 8.

@@ -13,6 +13,7 @@
 #include "core/catalog.h"
 #include "core/error_exits.h"
 #include "core/exit_codes.h"
+#include "core/output_file.h"
 #include "core/settings.h"
 #include "language/predefined_constants.h"
 #include "preproc/expansion_budget.h"
@@ -33,8 +34,11 @@ bool ReadFileFromDisk(const std::string& path, std::string& content, uint64_t li
   if (!file) return false;
   // The file is kept while its lines are read: room for it at once.
   struct stat status;
-  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-    content.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(status.st_size), limit + 1)));
+  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
+    NoteInputFile(status.st_dev, status.st_ino);
+    if (status.st_size > 0) {
+      content.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(status.st_size), limit + 1)));
+    }
   }
   char buffer[65536];
   size_t count;

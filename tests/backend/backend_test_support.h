@@ -15,6 +15,7 @@
 
 #include "core/catalog.h"
 #include "core/error_exits.h"
+#include "core/output_file.h"
 #include "core/settings.h"
 #include "exit_capture.h"
 
@@ -31,6 +32,7 @@ inline void ResetGlobals() {
   gSettings.programName = "Kelcomp";
   gSettings.versionText = "v2.312 (Windows Win32 Version)";
   gCatalog = NMeldungen::CKatalog();
+  ForgetInputFiles();
 }
 
 inline std::string ReadFile(const std::string& path) {

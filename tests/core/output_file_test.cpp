@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "backend/backend_test_support.h"
 
@@ -213,6 +215,37 @@ TEST_F(OutputFileTest, TwoFilesAtOnceCannotGoToOnePlace) {
   EXPECT_TRUE(second.Begin(dir + "sub/prog.txt"));
   EXPECT_TRUE(first.Commit());
   EXPECT_TRUE(second.Commit());
+}
+
+// An output named like a file the run has read, in any spelling, is refused
+// when begun; one read after its output was begun is not replaced when the
+// output is completed.
+TEST_F(OutputFileTest, AFileTheRunReadIsNotReplaced) {
+  WriteFile(dir + "in.txt", "what the user wrote\n");
+  ASSERT_EQ(mkdir((dir + "sub").c_str(), 0777), 0);
+  ASSERT_EQ(symlink((dir + "in.txt").c_str(), (dir + "link.txt").c_str()), 0);
+  ASSERT_EQ(link((dir + "in.txt").c_str(), (dir + "hard.txt").c_str()), 0);
+  struct stat read;
+  ASSERT_EQ(stat((dir + "in.txt").c_str(), &read), 0);
+  NoteInputFile(read.st_dev, read.st_ino);
+  for (const char* name : {"in.txt", "./in.txt", "sub/../in.txt", "link.txt", "hard.txt"}) {
+    COutputFile file;
+    EXPECT_FALSE(file.Begin(dir + name)) << name;
+  }
+  COutputFile other;
+  EXPECT_TRUE(other.Begin(dir + "out.txt"));
+  EXPECT_TRUE(other.Commit());
+
+  WriteFile(dir + "late.txt", "read later\n");
+  COutputFile late;
+  ASSERT_TRUE(late.Begin(dir + "late.txt"));
+  late.Stream() << "output";
+  ASSERT_EQ(stat((dir + "late.txt").c_str(), &read), 0);
+  NoteInputFile(read.st_dev, read.st_ino);
+  EXPECT_FALSE(late.Commit());
+  EXPECT_EQ(ReadFile(dir + "late.txt"), "read later\n");
+  EXPECT_EQ(ReadFile(dir + "in.txt"), "what the user wrote\n");
+  EXPECT_EQ(ListDir(dir), "hard.txt in.txt late.txt link.txt out.txt sub");
 }
 
 }  // namespace
