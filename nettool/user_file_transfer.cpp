@@ -157,6 +157,15 @@ void OpenKelboxFile(SRunState& state, STransfer& transfer) {
   EndTransfer(state, transfer, eTransferOk);
 }
 
+// The Kelbox answered a block, once the file was open, that it is busy or
+// in its time synchronisation: the transfer stops with the file incomplete
+// on one side, a failure, however its message reads.
+[[noreturn]] void StoppedByKelbox(SRunState& state, STransfer& transfer, int length) {
+  CloseTransfer(state, transfer);
+  ReportOtherReply(state, length, transfer.address);
+  WriteStatusFile(state, eTransferError);
+}
+
 // -W: builds the next packet; returns its length and whether it is the end
 // of file and how many data bytes it carries.
 int BuildWritePacket(SRunState& state, STransfer& transfer, bool& endReached, bool& isEnd, int& dataLength) {
@@ -214,9 +223,7 @@ int BuildWritePacket(SRunState& state, STransfer& transfer, bool& endReached, bo
           continue;  // a late answer to the previous packet
         }
         if (IsWordReply(state, length, eBusy) || IsWordReply(state, length, eTimeSyncPhase)) {
-          CloseTransfer(state, transfer);
-          ReportOtherReply(state, length, transfer.address);
-          WriteStatusFile(state, eTransferOk);
+          StoppedByKelbox(state, transfer, length);
         }
         break;  // send again
       }
@@ -254,9 +261,7 @@ int BuildWritePacket(SRunState& state, STransfer& transfer, bool& endReached, bo
       CompleteRead(state, transfer);
     }
     if (IsWordReply(state, length, eBusy) || IsWordReply(state, length, eTimeSyncPhase)) {
-      CloseTransfer(state, transfer);
-      ReportOtherReply(state, length, transfer.address);
-      WriteStatusFile(state, eTransferOk);
+      StoppedByKelbox(state, transfer, length);
     }
     if (sendsLeft == 0) GiveUp(state, transfer);
     --sendsLeft;

@@ -115,6 +115,8 @@ TEST(UserFileWrite, SequenceNumbersWrapAfterFifteen) {
 TEST(UserFileWrite, EndingsOtherThanStored) {
   const std::string busy =
       "Kelbox ADDR ist mit der Berechnung von Sonnendaten ausgelastet. Dies kann einige Minuten dauern.\n";
+  const std::string timeSync =
+      "Kelbox ADDR befindet sich in der Zeitsynchronisierungsphase. Dies kann einige Minuten dauern.\n";
   struct Case {
     uint32_t intercepted;
     std::vector<Reply> replies;
@@ -128,7 +130,10 @@ TEST(UserFileWrite, EndingsOtherThanStored) {
     {0x00140000u, {{HexBytes("C0 14 00 00")}}, "Kelbox ADDR wurde nicht gefunden.\n", 0, 2},
     {0x00140000u, {{HexBytes("80 14 00 00 00 00 00 00")}}, "Kelbox ADDR wurde nicht gefunden.\n", 0, 2},
     {0x00140002u, {{HexBytes("80 14 10 04")}}, "Die Datei abcd konnte nicht geschrieben werden!\n", 255, 4},
-    {0x00140001u, {{HexBytes("C0 0D 00 00")}}, busy, 0, 3},
+    // Busy or in its time synchronisation once the file is open: the file is
+    // incomplete on the Kelbox, a failure.
+    {0x00140001u, {{HexBytes("C0 0D 00 00")}}, busy, 255, 3},
+    {0x00140002u, {{HexBytes("C0 17 00 00")}}, timeSync, 255, 4},
     // Six sends of the block, each answered with something that does not fit.
     {0x00140001u, {{HexBytes("80 14 10 02")}}, "Die Uebertragung wurde abgebrochen.\n", 255, 2 + 6},
     {0x00140002u, {{HexBytes("80 14 10 02 00 00 00 00")}}, "Die Uebertragung wurde abgebrochen.\n", 255, 3 + 6},
@@ -254,7 +259,8 @@ TEST(UserFileRead, EndingsBeforeCompletion) {
   } cases[] = {
     {0x40140000u, {{HexBytes("C0 14 00 01")}}, "Die Datei abcd kann nicht zum Lesen geoeffnet werden.\n", 0, 2},
     {0x40140000u, {{HexBytes("C0 17 00 00")}}, sync, 0, 2},
-    {0x40140001u, {{HexBytes("C0 17 00 00")}}, sync, 0, 3},
+    // Once the file is open, the same answer stops a transfer: a failure.
+    {0x40140001u, {{HexBytes("C0 17 00 00")}}, sync, 255, 3},
     // A block is asked for six times, then the transfer gives up.
     {0x40140001u, {{HexBytes("C0 14 10 03")}}, "Die Uebertragung wurde abgebrochen.\n", 255, 2 + 6},
   };
@@ -507,7 +513,9 @@ TEST(UserFileRead, StoppedTransfersKeepTheOldFile) {
   } cases[] = {
     {"give-up", {Reply(HexBytes("C0 14 10 03"))}, "Die Uebertragung wurde abgebrochen.\n", 255},
     {"bad length", {Reply(tooLong)}, "Es wurde eine falsche Laengenangabe empfangen.\n", 255},
-    {"busy", {Reply(HexBytes("C0 0D 00 00"))}, busy, 0},
+    {"busy", {Reply(HexBytes("C0 0D 00 00"))}, busy, 255},
+    {"time synchronisation", {Reply(HexBytes("C0 17 00 00"))},
+     "Kelbox ADDR befindet sich in der Zeitsynchronisierungsphase. Dies kann einige Minuten dauern.\n", 255},
     // Ended by the signal, sent from outside: no replies, status 1000 + it.
     {"killed", {}, "", 1000 + SIGKILL},
     {"file-size signal", {}, "", 1000 + SIGXFSZ},
