@@ -16,6 +16,8 @@
 #                    argument of afterc is an input ordered after the call,
 #                    so the inputs form one chain through the whole program
 #   aftercflat-N     the same pairs without the calls of abs
+#   ladder-N         a<i> = a<i-1> + b<i-1> and b<i> = b<i-1> + a<i-1> for i
+#                    from N-1 down to 1: each line uses what stands below it
 
 # nest OPEN INNER CLOSE COUNT
 nest() {
@@ -61,6 +63,12 @@ write_limit_input() {
           else printf "t%d = %s0u64%s\n", i, opening, closing
         }
         printf "[Output]\nprog.txt\n"
+      }' > cfg.txt ;;
+    ladder)
+      awk -v n="$n" 'BEGIN {
+        printf "[Kelbox]\n"
+        for (i = n - 1; i >= 1; i--) printf "a%d = a%d + b%d\nb%d = b%d + a%d\n", i, i - 1, i - 1, i, i - 1, i - 1
+        printf "a0 = 1u16\nb0 = 2u16\n[Output]\nprog.txt\n"
       }' > cfg.txt ;;
     *) echo "no limit input $1" >&2; return 1 ;;
   esac

@@ -419,7 +419,18 @@ class CTrackOrder {
   struct SLater {
     bool operator()(const SEntry& a, const SEntry& b) const { return a.key > b.key; }
   };
-  using EntryHeap = std::priority_queue<SEntry, std::vector<SEntry>, SLater>;
+  // A heap of links whose entries go stale when the object's stamp moves
+  // on; the stale ones are dropped at the top as they are met, and all at
+  // once where they have come to outnumber the live ones, so that a heap
+  // never holds much more than one entry per object of its track.
+  class EntryHeap : public std::priority_queue<SEntry, std::vector<SEntry>, SLater> {
+   public:
+    template <typename Stale>
+    void DropStale(Stale stale) {
+      c.erase(std::remove_if(c.begin(), c.end(), stale), c.end());
+      std::make_heap(c.begin(), c.end(), comp);
+    }
+  };
 
   // The object with absolute index k holds the place with absolute index
   // k + shift; places.Lo() == objects.Lo() + shift.
@@ -893,10 +904,18 @@ class CTrackOrder {
     const int index = index_[id];
     const int s = FirstPlaceAtLeast(track, index + 1 + track.shift, guard);
     if (s < track.places.Hi()) {
-      track.due.push({s - index - 1, id, stamp_[id]});
-      track.reach.push({-static_cast<int64_t>(s), id, stamp_[id]});
+      Push(track, track.due, {s - index - 1, id, stamp_[id]});
+      Push(track, track.reach, {-static_cast<int64_t>(s), id, stamp_[id]});
     } else {
-      track.pending.push({guard, id, stamp_[id]});
+      Push(track, track.pending, {guard, id, stamp_[id]});
+    }
+  }
+
+  void Push(const STrack& track, EntryHeap& heap, const SEntry& entry) {
+    heap.push(entry);
+    if (heap.size() > 2 * static_cast<std::size_t>(track.objects.Size()) + 32) {
+      const int t = track_[entry.id];
+      heap.DropStale([&](const SEntry& e) { return Stale(e, t); });
     }
   }
 

@@ -29,7 +29,10 @@
 #   line may use a variable defined further down);
 # mixedsums: sharedsums with its lines in random order;
 # mixedpairs: n variables, each the sum of the two before it, with their
-#   lines in random order (the objects they join form no chain).
+#   lines in random order (the objects they join form no chain);
+# reversedladder: n rungs of two variables that each add both of the rung
+#   below, the lines from the top down (no chain, each line placed moves the
+#   objects of all the lines before it).
 BEGIN {
   print "[Kelbox]"
   if (kind == "twokinds") {
@@ -73,6 +76,10 @@ BEGIN {
     lines[1] = "a1 = 2u16"
     for (i = 2; i < n; i++) lines[i] = sprintf("a%d = a%d + a%d", i, i - 1, i - 2)
     print_shuffled(n)
+  } else if (kind == "reversedladder") {
+    for (i = n - 1; i >= 1; i--) printf "a%d = a%d + b%d\nb%d = b%d + a%d\n", i, i - 1, i - 1, i, i - 1, i - 1
+    print "a0 = 1u16"
+    print "b0 = 2u16"
   } else if (kind == "sharedsums" || kind == "mixedsums") {
     print "s = 1u16"
     for (i = 1; i <= n; i++) {
