@@ -1,9 +1,10 @@
 #include "backend/address_table.h"
 
-#include <map>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 
 #include "backend/object_records.h"
 #include "core/catalog.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-using Comparator = bool (*)(const SProgramObject*, const SProgramObject*);
-
 // An attribute read for sorting; a missing one counts as empty.
 const std::string& AttributeOf(const SProgramObject* o, EEtsColumn column) {
   static const std::string kEmpty;
@@ -24,51 +23,56 @@ const std::string& AttributeOf(const SProgramObject* o, EEtsColumn column) {
   return it == attributes.end() ? kEmpty : it->second;
 }
 
-bool CompareByObjectName(const SProgramObject* a, const SProgramObject* b) { return a->name < b->name; }
-bool CompareByBitLength(const SProgramObject* a, const SProgramObject* b) { return a->bitLength < b->bitLength; }
-bool CompareByDataType(const SProgramObject* a, const SProgramObject* b) { return a->dataType < b->dataType; }
-bool CompareByMainGroupName(const SProgramObject* a, const SProgramObject* b) {
-  return AttributeOf(a, kEtsMainGroup) < AttributeOf(b, kEtsMainGroup);
-}
-bool CompareByMiddleGroupName(const SProgramObject* a, const SProgramObject* b) {
-  return AttributeOf(a, kEtsMiddleGroup) < AttributeOf(b, kEtsMiddleGroup);
-}
-bool CompareByEtsName(const SProgramObject* a, const SProgramObject* b) {
-  return AttributeOf(a, kEtsName) < AttributeOf(b, kEtsName);
-}
-bool CompareByAddressMain(const SProgramObject* a, const SProgramObject* b) {
-  return (a->GroupAddress() >> 11) < (b->GroupAddress() >> 11);
-}
-bool CompareByAddressMiddle(const SProgramObject* a, const SProgramObject* b) {
-  return ((a->GroupAddress() >> 8) & 7) < ((b->GroupAddress() >> 8) & 7);
-}
-
-// Sort keys of columns 1 to 8; the ninth column has none.
-const Comparator kColumnComparators[] = {
-    nullptr,
-    CompareByObjectName,
-    CompareByBitLength,
-    CompareByDataType,
-    CompareByMainGroupName,
-    CompareByMiddleGroupName,
-    CompareByEtsName,
-    CompareByAddressMain,
-    CompareByAddressMiddle,
+// A row with its key in one column: a text (the name columns) or a number.
+struct SKeyedRow {
+  std::string text;
+  int64_t number = 0;
+  SProgramObject* row = nullptr;
 };
+
+// The key of columns 1 to 8; the ninth column has none.
 constexpr int kSortableColumns = 8;
 
+void ReadKey(int column, SKeyedRow& keyed) {
+  const SProgramObject* o = keyed.row;
+  switch (column) {
+    case 1: keyed.text.assign(o->name.view()); break;
+    case 2: keyed.number = o->bitLength; break;
+    case 3: keyed.number = o->dataType; break;
+    case 4: keyed.text = AttributeOf(o, kEtsMainGroup); break;
+    case 5: keyed.text = AttributeOf(o, kEtsMiddleGroup); break;
+    case 6: keyed.text = AttributeOf(o, kEtsName); break;
+    case 7: keyed.number = o->GroupAddress() >> 11; break;
+    default: keyed.number = (o->GroupAddress() >> 8) & 7; break;
+  }
+}
+
+bool KeyLess(const SKeyedRow& a, const SKeyedRow& b) {
+  return a.number != b.number ? a.number < b.number : a.text < b.text;
+}
+
+// Each column named is one stable sort of the whole list, the last named
+// deciding. The keys are read once a pass, not at every comparison: the
+// name columns are looked up in each object's attribute map, and the
+// comparisons of a large table would chase those maps all over memory.
 void SortRows(std::vector<SProgramObject*>& rows) {
+  std::vector<SKeyedRow> keyed;
   for (int32_t column : gSettings.addressTableSort) {
     const int32_t key = std::abs(column);
     if (column == 0 || key == gSettings.addressTableColumns) continue;
     if (key > kSortableColumns) InternalError(kExitInternalSortColumn);
-    const Comparator less = kColumnComparators[key];
-    if (column > 0) {
-      std::stable_sort(rows.begin(), rows.end(), less);
-    } else {
-      std::stable_sort(rows.begin(), rows.end(),
-                       [less](const SProgramObject* a, const SProgramObject* b) { return less(b, a); });
+    keyed.assign(rows.size(), SKeyedRow());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      keyed[i].row = rows[i];
+      ReadKey(key, keyed[i]);
     }
+    if (column > 0) {
+      std::stable_sort(keyed.begin(), keyed.end(), KeyLess);
+    } else {
+      std::stable_sort(keyed.begin(), keyed.end(),
+                       [](const SKeyedRow& a, const SKeyedRow& b) { return KeyLess(b, a); });
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = keyed[i].row;
   }
 }
 
