@@ -1,5 +1,6 @@
 #include "core/output_file.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,21 +18,69 @@
 
 namespace {
 
+// The signals that end a run from outside (and SIGPIPE, which the kernel
+// sends at a write to a console pipe whose reader has gone). Their handler
+// removes the temporary files before the signal ends the process.
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+
+// Holds the ending signals while the list of temporary files changes, so
+// that their handler only ever reads a list that stands still.
+class CHeldEndingSignals {
+ public:
+  CHeldEndingSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kEndingSignals) sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &before_);
+  }
+  ~CHeldEndingSignals() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  CHeldEndingSignals(const CHeldEndingSignals&) = delete;
+  CHeldEndingSignals& operator=(const CHeldEndingSignals&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+struct STempFiles;
+// The list while it exists, for the signal handler.
+STempFiles* volatile gTempFiles = nullptr;
+
 // Temporary files not yet moved over their target. The process ends through
 // std::exit on every error path, which destroys this registry and so removes
-// what a failed run leaves half written.
+// what a failed run leaves half written; a signal that ends it removes them
+// in its handler.
 struct STempFiles {
   std::set<std::string> paths;
   std::set<std::string> targets;  // where the files being written go (TargetKey)
   std::set<std::pair<dev_t, ino_t>> inputs;  // the regular files read
+  STempFiles() { gTempFiles = this; }
   ~STempFiles() {
+    CHeldEndingSignals held;
+    gTempFiles = nullptr;
     for (const std::string& p : paths) std::remove(p.c_str());
+  }
+  void AddPath(const std::string& path) {
+    CHeldEndingSignals held;
+    paths.insert(path);
+  }
+  void ErasePath(const std::string& path) {
+    CHeldEndingSignals held;
+    paths.erase(path);
   }
 };
 
 STempFiles& TempFiles() {
   static STempFiles files;
   return files;
+}
+
+void OnEndingSignal(int signal) {
+  RemoveTempFilesNow();
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signal, &standard, nullptr);
+  raise(signal);
 }
 
 bool IsInputFile(const struct stat& status) {
@@ -80,6 +129,26 @@ int MakeTempFile(const std::string& target, std::string& made) {
 
 }  // namespace
 
+void RemoveTempFilesNow() {
+  const STempFiles* files = gTempFiles;
+  if (files == nullptr) return;
+  for (const std::string& path : files->paths) unlink(path.c_str());
+}
+
+void RemoveTempFilesAtEndingSignals() {
+  for (int signal : kEndingSignals) {
+    struct sigaction before {};
+    // A signal the caller ignores stays ignored.
+    if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
 void NoteInputFile(dev_t device, ino_t inode) { TempFiles().inputs.insert({device, inode}); }
 
 void ForgetInputFiles() { TempFiles().inputs.clear(); }
@@ -120,11 +189,27 @@ bool COutputFile::Begin(const std::string& path) {
   // other's place, and a run that reports success would lose a file.
   const std::string key = TargetKey(target_);
   if (TempFiles().targets.count(key) != 0) return false;
-  const int fd = MakeTempFile(target_, tempPath_);
+  int fd = -1;
+  {
+    // Made and listed while the ending signals wait, so that their handler
+    // finds every temporary file there is.
+    CHeldEndingSignals held;
+    fd = MakeTempFile(target_, tempPath_);
+    if (fd >= 0) {
+      try {
+        TempFiles().AddPath(tempPath_);
+      } catch (...) {
+        // No memory to list it: not left behind either.
+        close(fd);
+        unlink(tempPath_.c_str());
+        tempPath_.clear();
+        throw;
+      }
+    }
+  }
   if (fd < 0) return false;
   targetKey_ = key;
   TempFiles().targets.insert(targetKey_);
-  TempFiles().paths.insert(tempPath_);
   bool ok = fchmod(fd, mode) == 0;
   ok = (close(fd) == 0) && ok;
   if (ok) stream_.open(tempPath_, std::ios::out | std::ios::trunc | std::ios::binary);
@@ -158,7 +243,7 @@ bool COutputFile::Commit() {
     Discard();
     return false;
   }
-  if (!tempPath_.empty()) TempFiles().paths.erase(tempPath_);
+  if (!tempPath_.empty()) TempFiles().ErasePath(tempPath_);
   tempPath_.clear();
   TempFiles().targets.erase(targetKey_);
   targetKey_.clear();
@@ -171,7 +256,7 @@ void COutputFile::Discard() {
   targetKey_.clear();
   if (tempPath_.empty()) return;
   std::remove(tempPath_.c_str());
-  TempFiles().paths.erase(tempPath_);
+  TempFiles().ErasePath(tempPath_);
   tempPath_.clear();
 }
 

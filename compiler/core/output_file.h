@@ -55,6 +55,15 @@ void NoteInputFile(dev_t device, ino_t inode);
 // Forgets every file noted, for a new run in the same process.
 void ForgetInputFiles();
 
+// A run that a signal ends from outside (SIGHUP, SIGINT, SIGTERM), or that
+// writes to a console pipe whose reader has gone (SIGPIPE), removes its
+// temporary files before the signal ends it as before; signals the caller
+// ignores stay ignored. Called once, at the start of the run.
+void RemoveTempFilesAtEndingSignals();
+// Removes the temporary files not yet moved over their targets; safe in a
+// signal handler.
+void RemoveTempFilesNow();
+
 // Prints "Datei: <path> konnte nicht angelegt werden", an empty line and
 // "EC:8", and ends the run with status 8.
 [[noreturn]] void OutputFileFailed(COutputFile& file, const std::string& path);

@@ -10,6 +10,7 @@
 #include "core/catalog.h"
 #include "core/error_exits.h"
 #include "core/large_stack.h"
+#include "core/output_file.h"
 #include "driver/command_line.h"
 #include "driver/compile_pipeline.h"
 #include "driver/program_heap.h"
@@ -39,6 +40,7 @@ int EndForWantOf(const char* german) {
 // (ignored where the caller ignores it, as then the kernel's is too).
 void OnFileSizeSignal(int signal, siginfo_t* info, void*) {
   if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) return;
+  RemoveTempFilesNow();
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
@@ -94,6 +96,7 @@ std::terminate_handler gTerminateBeforeStart = nullptr;
 int main(int argc, char** argv) {
   std::set_terminate(gTerminateBeforeStart);
   DropOwnFileSizeSignals();
+  RemoveTempFilesAtEndingSignals();
   PrepareProgramHeap();
   // The run takes the large stack, which the parser's deepest attempts and
   // the walks of nested macro calls need. It stays on the main thread, so
