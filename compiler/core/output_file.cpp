@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -127,6 +128,35 @@ int MakeTempFile(const std::string& target, std::string& made) {
   }
 }
 
+// Where the symbolic link `link` leads, links followed: the file an open
+// that creates it would write. False where the links go round or past the
+// system's bound, where an open fails too.
+bool LinkTarget(const std::string& link, std::string& target) {
+  if (char* real = realpath(link.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+    return true;
+  }
+  // A link to a file not yet there: read link by link.
+  std::string at = link;
+  std::vector<char> buffer(PATH_MAX + 1);
+  for (int hops = 0; hops < 40; ++hops) {
+    const ssize_t length = readlink(at.c_str(), buffer.data(), buffer.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) return false;
+    std::string next(buffer.data(), static_cast<std::size_t>(length));
+    const std::size_t slash = at.rfind('/');
+    if (next.empty()) return false;
+    if (next[0] != '/' && slash != std::string::npos) next = at.substr(0, slash + 1) + next;
+    struct stat st;
+    if (lstat(next.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      target = next;
+      return true;
+    }
+    at = next;
+  }
+  return false;
+}
+
 }  // namespace
 
 void RemoveTempFilesNow() {
@@ -164,14 +194,9 @@ bool COutputFile::Begin(const std::string& path) {
   if (path.empty()) return false;
 
   // Write through a symbolic link to the file it names, as an in-place write
-  // would.
+  // would, also where that file does not exist yet.
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = realpath(path.c_str(), nullptr)) {
-      target_ = real;
-      std::free(real);
-    }
-  }
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !LinkTarget(path, target_)) return false;
 
   mode_t mode = NewFileMode();
   if (stat(target_.c_str(), &st) == 0) {

@@ -156,6 +156,52 @@ TEST_F(OutputFileTest, SymbolicLinkIsWrittenThrough) {
   EXPECT_EQ(ReadFile(dir + "link.txt"), "new");
 }
 
+// A link to a file not there yet is followed as an open that creates the
+// file would follow it: the file is made where the link leads and the link
+// stays. Where that open fails (links in a circle, a missing folder), the
+// output cannot be created and the link stays as it was.
+TEST_F(OutputFileTest, SymbolicLinkToAFileNotYetThereMakesTheFile) {
+  struct SCase {
+    std::vector<std::pair<std::string, std::string>> links;  // name, where it leads
+    std::string made;  // the file written, empty where the output is refused
+  };
+  const std::vector<SCase> cases = {
+      {{{"out.txt", "DIR/made.txt"}}, "made.txt"},
+      {{{"out.txt", "made.txt"}}, "made.txt"},
+      {{{"out.txt", "sub/made.txt"}}, "sub/made.txt"},
+      {{{"sub/link.txt", "../made.txt"}, {"out.txt", "sub/link.txt"}}, "made.txt"},
+      {{{"out.txt", "out.txt"}}, ""},
+      {{{"out.txt", "a.txt"}, {"a.txt", "out.txt"}}, ""},
+      {{{"out.txt", "nowhere/made.txt"}}, ""},
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE("case " + std::to_string(k));
+    const std::string root = MakeTempDir();
+    ASSERT_EQ(mkdir((root + "sub").c_str(), 0755), 0);
+    for (auto [name, to] : cases[k].links) {
+      if (to.rfind("DIR/", 0) == 0) to = root + to.substr(4);
+      ASSERT_EQ(symlink(to.c_str(), (root + name).c_str()), 0);
+    }
+    gSettings.workDir = root;
+    COutputFile file;
+    SRun run = Capture([&] {
+      OpenOutputFile("out.txt", file, true);
+      file.Stream() << "new";
+      CloseOutputFile(file);
+    });
+    struct stat st;
+    EXPECT_EQ(lstat((root + "out.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    if (cases[k].made.empty()) {
+      EXPECT_EQ(run.status, 8);
+    } else {
+      EXPECT_EQ(run.status, -1);
+      EXPECT_EQ(ReadFile(root + cases[k].made), "new");
+    }
+    EXPECT_EQ(ListDir(root).find(".tmp"), std::string::npos) << ListDir(root);
+  }
+}
+
 TEST_F(OutputFileTest, FullDeviceEndsWith8) {
   COutputFile file;
   SRun run = Capture([&] {
