@@ -75,13 +75,12 @@ STempFiles& TempFiles() {
   return files;
 }
 
-void OnEndingSignal(int signal) {
-  RemoveTempFilesNow();
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  sigaction(signal, &standard, nullptr);
-  raise(signal);
+// Removes the temporary files not yet moved over their targets; safe in a
+// signal handler.
+void RemoveTempFilesNow() {
+  const STempFiles* files = gTempFiles;
+  if (files == nullptr) return;
+  for (const std::string& path : files->paths) unlink(path.c_str());
 }
 
 bool IsInputFile(const struct stat& status) {
@@ -159,10 +158,13 @@ bool LinkTarget(const std::string& link, std::string& target) {
 
 }  // namespace
 
-void RemoveTempFilesNow() {
-  const STempFiles* files = gTempFiles;
-  if (files == nullptr) return;
-  for (const std::string& path : files->paths) unlink(path.c_str());
+void EndBySignalRemovingTempFiles(int signal) {
+  RemoveTempFilesNow();
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signal, &standard, nullptr);
+  raise(signal);
 }
 
 void RemoveTempFilesAtEndingSignals() {
@@ -171,7 +173,7 @@ void RemoveTempFilesAtEndingSignals() {
     // A signal the caller ignores stays ignored.
     if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
+    action.sa_handler = EndBySignalRemovingTempFiles;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);

@@ -60,9 +60,9 @@ void ForgetInputFiles();
 // temporary files before the signal ends it as before; signals the caller
 // ignores stay ignored. Called once, at the start of the run.
 void RemoveTempFilesAtEndingSignals();
-// Removes the temporary files not yet moved over their targets; safe in a
-// signal handler.
-void RemoveTempFilesNow();
+// The end of a signal handler that lets `signal` end the process: removes
+// the temporary files, restores the signal's default action and raises it.
+void EndBySignalRemovingTempFiles(int signal);
 
 // Prints "Datei: <path> konnte nicht angelegt werden", an empty line and
 // "EC:8", and ends the run with status 8.

@@ -40,12 +40,7 @@ int EndForWantOf(const char* german) {
 // (ignored where the caller ignores it, as then the kernel's is too).
 void OnFileSizeSignal(int signal, siginfo_t* info, void*) {
   if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) return;
-  RemoveTempFilesNow();
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  sigaction(signal, &standard, nullptr);
-  raise(signal);
+  EndBySignalRemovingTempFiles(signal);
 }
 
 void DropOwnFileSizeSignals() {
