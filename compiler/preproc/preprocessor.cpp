@@ -102,6 +102,54 @@ std::string RemoveCharacters(std::string text, const char* characters) {
 bool IsDefined(const std::string& name) { return gPreprocessorDefines->IsDefined(name); }
 
 // One call per file: the file's own reading state.
+// The place of the last character of a statement being joined that is no
+// blank, kept as lines are appended and the continuation markers at its end
+// erased: read back from the end each time, a statement that takes many
+// blank lines inside braces was read over all of them at every line.
+class CLastNonBlank {
+ public:
+  explicit CLastNonBlank(const std::string& text) { Appended(text, 0); }
+
+  // npos while the text is all blanks.
+  size_t Last() const { return pieces_.empty() ? std::string::npos : pieces_.back().last; }
+
+  // `text` has had its characters from `from` on appended.
+  void Appended(const std::string& text, size_t from) {
+    const size_t at = LastIn(text, from, text.size());
+    if (at != std::string::npos) pieces_.push_back({at, from});
+  }
+
+  // `text` has been cut to its first `size` characters.
+  void Cut(const std::string& text, size_t size) {
+    size_t start = std::string::npos;
+    while (!pieces_.empty() && pieces_.back().last >= size) {
+      start = pieces_.back().start;
+      pieces_.pop_back();
+    }
+    if (start == std::string::npos) return;
+    // What is left of the last piece cut: the pieces between are blanks.
+    const size_t at = LastIn(text, start, size);
+    if (at != std::string::npos) pieces_.push_back({at, start});
+  }
+
+ private:
+  struct SPiece {
+    size_t last;   // its last character that is no blank
+    size_t start;  // where it begins in the text
+  };
+
+  // The last character in [from, end) of `text` that is no blank.
+  static size_t LastIn(const std::string& text, size_t from, size_t end) {
+    static const std::string kBlanks = " \t\n\v\f\r";
+    for (size_t k = end; k > from; --k) {
+      if (kBlanks.find(text[k - 1]) == std::string::npos) return k - 1;
+    }
+    return std::string::npos;
+  }
+
+  std::vector<SPiece> pieces_;
+};
+
 class CFilePreprocessor {
  public:
   CFilePreprocessor(std::vector<std::string>& lines, const std::string& fileName,
@@ -287,8 +335,9 @@ class CFilePreprocessor {
   void Join(std::string& statement, SLineOrigin& origin) {
     bool loopActive = active_;
     joining_ = true;
+    CLastNonBlank lastNonBlank(statement);
     for (;;) {
-      size_t last = statement.find_last_not_of(" \t\n\v\f\r");
+      size_t last = lastNonBlank.Last();
       if (last == std::string::npos) last = 0;
       bool marker = !statement.empty() && statement[last] == '\\';
       if (!marker && balance_ <= 0) break;
@@ -310,7 +359,10 @@ class CFilePreprocessor {
                                    " in >" + lastRead_ + "<");
         }
       }
-      if (marker && last > 0 && statement[last - 1] == '\\') statement.erase(last - 1);
+      if (marker && last > 0 && statement[last - 1] == '\\') {
+        statement.erase(last - 1);
+        lastNonBlank.Cut(statement, statement.size());
+      }
 
       std::string next = ReadLine();
       int32_t braces = CountBraceBalance(next);
@@ -327,7 +379,9 @@ class CFilePreprocessor {
         ApplyDirective(directive, argument, loopActive, lineCounter_);
       } else if (loopActive) {
         if (wrapped) wrapped_.push_back({statement.size(), next.size()});
+        const size_t from = statement.size();
         statement += next;
+        lastNonBlank.Appended(statement, from);
       }
       balance_ += braces;
     }
