@@ -29,14 +29,34 @@ SProgramObject* FinalSource(const SProgramObject* o) {
 // itself), loses the alias as a dependent and takes over its gate, unless
 // the source is of a kind that is never gated (an input() object, an
 // address, a slow function...), which keeps its own.
+// The alias itself leaves the source's dependents later, with every other
+// alias handed over to that source, in one pass over the list
+// (DropHandedOverAliases): one pass for each alias made a source that many
+// aliases share cost their square.
 void HandOverToSource(const SProgramObject* alias, SProgramObject* source) {
   CObjectList& deps = source->dependents;
   for (SProgramObject* d : alias->dependents) {
     if (d == nullptr) break;
     if (d != source) deps.push_back(d);
   }
-  deps.erase(std::remove(deps.begin(), deps.end(), alias), deps.end());
   if (KindTakesGate(source->kind)) source->gate = alias->gate;
+}
+
+// Takes out of each source's dependents the aliases handed over to it;
+// `handedTo` holds, by number, the source an alias of the list was handed
+// over to, -1 for none.
+void DropHandedOverAliases(const ProgramObjectVector& objects, const std::vector<int>& handedTo,
+                           const std::vector<int>& sources) {
+  for (int number : sources) {
+    CObjectList& deps = objects[static_cast<std::size_t>(number)]->dependents;
+    deps.erase(std::remove_if(deps.begin(), deps.end(),
+                              [&](const SProgramObject* d) {
+                                return d != nullptr && gObjectNumberMap.count(d) != 0 &&
+                                       d->number < objects.size() && objects[d->number] == d &&
+                                       handedTo[d->number] == number;
+                              }),
+               deps.end());
+  }
 }
 
 // For every alias of the list: the objects of the list whose dependents or
@@ -126,6 +146,9 @@ void FoldSourceObjects(ProgramObjectVector& objects) {
   for (const SProgramObject* o : objects) {
     if (o != nullptr) ++timesListed[o->number];
   }
+  std::vector<int> handedTo(objects.size(), -1);
+  std::vector<int> sources;  // the numbers of the sources aliases were handed over to, once each
+  std::vector<char> isSource(objects.size(), 0);
   for (SProgramObject* o : objects) {
     if (o == nullptr || o->Source() == nullptr) continue;
     SProgramObject* s = FinalSource(o);
@@ -142,12 +165,18 @@ void FoldSourceObjects(ProgramObjectVector& objects) {
     const int handOvers = gObjectNumberMap.count(s) != 0 ? timesListed[s->number] : 0;
     for (int k = 0; k < handOvers; ++k) HandOverToSource(o, s);
     if (handOvers > 0) {
+      handedTo[o->number] = static_cast<int>(s->number);
+      if (!isSource[s->number]) {
+        isSource[s->number] = 1;
+        sources.push_back(static_cast<int>(s->number));
+      }
       for (const SProgramObject* d : o->dependents) {
         if (d == nullptr) break;
         referrers.Add(d, s);
       }
     }
   }
+  DropHandedOverAliases(objects, handedTo, sources);
   objects.erase(std::remove_if(objects.begin(), objects.end(),
                                [](const SProgramObject* o) { return o && o->HasSourceObject(); }),
                 objects.end());
