@@ -135,7 +135,7 @@ class COrderedList {
   void MoveBefore(int id, int target) {
     Unlink(id);
     const int left = prev_[target];
-    if (label_[target] - label_[left] < 2) Relabel();
+    if (label_[target] - label_[left] < 2) RelabelAround(left);
     prev_[id] = left;
     next_[id] = target;
     next_[left] = id;
@@ -161,6 +161,42 @@ class COrderedList {
     const uint64_t step = std::numeric_limits<uint64_t>::max() / (next_.size() + 2);
     uint64_t label = step;
     for (int id = head_; id != -1; id = next_[id], label += step) label_[id] = label;
+  }
+
+  // Makes room behind `anchor`: spreads the ids of the smallest aligned
+  // range of labels around it that is sparse enough (the range of 2^i
+  // labels holding fewer than (4/3)^i ids, the new one counted) evenly over
+  // that range. Moves into one place again and again cost a logarithm each
+  // so, where spreading the whole list each time the gap closed cost a pass
+  // over it every few dozen moves.
+  void RelabelAround(int anchor) {
+    const uint64_t at = label_[anchor];
+    int first = anchor;
+    int last = anchor;
+    uint64_t count = 1;
+    double room = 4.0 / 3.0;
+    for (int bits = 1; bits < 64; ++bits, room *= 4.0 / 3.0) {
+      const uint64_t size = uint64_t{1} << bits;
+      const uint64_t lo = at & ~(size - 1);
+      const uint64_t hi = lo + (size - 1);
+      while (prev_[first] != -1 && label_[prev_[first]] >= lo) {
+        first = prev_[first];
+        ++count;
+      }
+      while (next_[last] != -1 && label_[next_[last]] <= hi) {
+        last = next_[last];
+        ++count;
+      }
+      if (static_cast<double>(count + 1) > room) continue;
+      const uint64_t step = size / (count + 1);
+      uint64_t label = lo + step;
+      for (int id = first;; id = next_[id], label += step) {
+        label_[id] = label;
+        if (id == last) break;
+      }
+      return;
+    }
+    Relabel();
   }
 
   std::vector<int> next_;
