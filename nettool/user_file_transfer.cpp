@@ -234,12 +234,25 @@ int BuildWritePacket(SRunState& state, STransfer& transfer, bool& endReached, bo
 
 [[noreturn]] void ReadBlocks(SRunState& state, STransfer& transfer) {
   int sendsLeft = kMaxSends - 1;
+  bool blockRead = false;
   for (;;) {
     std::memset(state.sendBuffer, 0, 4);
     PutWord32(state.sendBuffer, WithSequence(eReadBlock, transfer.sequence));
     SendRequest(state, 4);
-    int length = ReceiveReply(state);
-    const uint32_t word = length >= 4 ? GetWord32(state.receiveBuffer) : 0;
+    int length = 0;
+    uint32_t word = 0;
+    for (;;) {
+      length = ReceiveReply(state);
+      word = length >= 4 ? GetWord32(state.receiveBuffer) : 0;
+      // A late answer to the request before (the block already stored,
+      // doubled by the network or answering a request sent again): this
+      // request's answer may still come, as for -W. Sent again for it,
+      // each such block would be answered by one more late block for the
+      // rest of the file, and six of them would end the transfer.
+      const bool late = blockRead && length >= 8 && WithoutSequence(word) == eReadBlockData &&
+                        SequenceOf(word) == (transfer.sequence + 15) % 16;
+      if (!late) break;
+    }
     if (length >= 8 && length <= kBlockHeaderLength + kMaxBlockData && length % 4 == 0 &&
         WithoutSequence(word) == eReadBlockData && SequenceOf(word) == transfer.sequence) {
       const int dataLength = GetWord16(state.receiveBuffer + 4);
@@ -255,6 +268,7 @@ int BuildWritePacket(SRunState& state, STransfer& transfer, bool& endReached, bo
       }
       transfer.sequence = (SequenceOf(word) + 1) % 16;
       sendsLeft = kMaxSends - 1;
+      blockRead = true;
       continue;
     }
     if (length == 4 && WithoutSequence(word) == eReadEndOfFile && SequenceOf(word) == transfer.sequence) {

@@ -214,6 +214,34 @@ TEST(UserFileRead, ReassemblesTheServedFile) {
   EXPECT_EQ(ToHex(received[5].bytes), "40 14 30 01");
 }
 
+// A block that comes twice (doubled on the way, or the answer to a request
+// sent again) is a late answer to the request before: kelnet waits for the
+// answer to the one it sent, and sends nothing more for it. Sending again
+// drew one more late block for every block after it, and six such blocks
+// ended the transfer with 255 though every request was answered.
+TEST(UserFileRead, LateBlocksAreNotAnsweredWithAnotherSend) {
+  TempDir dir;
+  const std::string content = Pattern(9000);
+  auto files = NewFiles(dir, content);
+  Script base = FileKelbox(files);
+  FakeController fake(125, [base](const Datagram& d, size_t index) {
+    std::vector<Reply> replies = base(d, index);
+    // Every block but the last is sent twice.
+    const uint32_t word = WordOf(d.bytes);
+    if ((word & 0xffff0fffu) == 0x40140001u && word != 0x40149001u && !replies.empty()) {
+      replies.push_back(replies.front());
+    }
+    return replies;
+  });
+  KelnetRun run = RunKelnet({"-R", "local.bin", "abcd", fake.Address()}, dir.path(), fake.Address());
+  EXPECT_EQ(run.stdoutText, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kOk);
+  EXPECT_EQ(ReadFile(dir.File("local.bin")), content);
+  // The announcement, the open, nine blocks and the end: one request each.
+  EXPECT_EQ(fake.Received().size(), 12u);
+}
+
 TEST(UserFileRead, EmptyServedFileLeavesAnEmptyLocalFile) {
   TempDir dir;
   auto files = NewFiles(dir);
