@@ -59,6 +59,7 @@ struct SPacket {
   int dataLength;  // data bytes it carries
   bool isEnd;      // the end packet
   bool failed;     // the file could not be read or no digest computed
+  bool readFailed;  // the file could not be read
 };
 
 // Builds the packet that follows those built so far, numbered `sequence`.
@@ -66,6 +67,7 @@ struct SPacket {
 // that the packets before it go out and are acknowledged as without read-ahead.
 void BuildNextPacket(SUploadState& upload, unsigned sequence, SPacket& packet) {
   packet.failed = false;
+  packet.readFailed = false;
   if (upload.endReached) {
     packet.isEnd = true;
     packet.dataLength = 0;
@@ -77,7 +79,7 @@ void BuildNextPacket(SUploadState& upload, unsigned sequence, SPacket& packet) {
   // A short read has met the end of the file (or failed).
   const int length = int(std::fread(packet.bytes + 8, 1, kMaxBlockData, upload.file));
   if (length < kMaxBlockData) {
-    if (std::ferror(upload.file)) packet.failed = true;
+    if (std::ferror(upload.file)) packet.failed = packet.readFailed = true;
     upload.endReached = true;
   }
   packet.dataLength = length;
@@ -160,7 +162,10 @@ void UploadFileBlocks(SRunState& state, const char* fileName, uint8_t family) {
   SPacket next;
   BuildNextPacket(upload, upload.sequence, next);
   for (;;) {
-    if (next.failed) FailUpload(state, upload);
+    if (next.failed) {
+      if (next.readFailed) std::printf("Fehler beim Lesen von %s!\n", fileName);
+      FailUpload(state, upload);
+    }
     std::memcpy(state.sendBuffer, next.bytes, size_t(next.length));
     const int packetLength = next.length;
     const int dataLength = next.dataLength;

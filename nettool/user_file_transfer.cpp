@@ -173,7 +173,10 @@ int BuildWritePacket(SRunState& state, STransfer& transfer, bool& endReached, bo
   if (!endReached) {
     std::memset(state.sendBuffer, 0, sizeof state.sendBuffer);
     size_t read = std::fread(state.sendBuffer + kBlockHeaderLength, 1, kMaxBlockData, transfer.file);
-    if (std::ferror(transfer.file)) EndTransfer(state, transfer, eTransferError);
+    if (std::ferror(transfer.file)) {
+      std::printf("Fehler beim Lesen von %s!\n", transfer.localName);
+      EndTransfer(state, transfer, eTransferError);
+    }
     if (read < size_t(kMaxBlockData)) endReached = true;
     dataLength = int(read);
   }

@@ -296,6 +296,17 @@ TEST(BlockUpload, OnlyRegularReadableFilesAreUploaded) {
   EXPECT_TRUE(fake.Received().empty());
 }
 
+// A regular file whose reading fails once it is open (/proc/self/mem reads
+// with an error from its start) is named, as a file that cannot be opened.
+TEST(BlockUpload, FileThatCannotBeReadIsNamed) {
+  Upload upload(Pattern(10));
+  FakeController fake(43, UploadScript(upload.device));
+  KelnetRun run = RunKelnet({"-c", "/proc/self/mem", fake.Address()}, upload.dir.path(), fake.Address());
+  EXPECT_EQ(run.stdoutText, "Fehler beim Lesen von /proc/self/mem!\n");
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(ReadFile(upload.dir.File("kelnet.out")), kError);
+}
+
 TEST(BlockUpload, ProgramFileArrivesByteIdentical) {
   // Text records with line ends, umlauts and every byte value: opaque bytes.
   std::string program = "KELBOX-PROGRAMM\r\nOBJ:0x0001\r\nNAME:Sch\xE4tzwert\r\n";

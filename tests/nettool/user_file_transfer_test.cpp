@@ -192,6 +192,18 @@ TEST(UserFileWrite, LocalFileProblems) {
   EXPECT_TRUE(fake.Received().empty());
 }
 
+// A regular file whose reading fails once it is open (/proc/self/mem reads
+// with an error from its start) is named, as a file that cannot be opened.
+TEST(UserFileWrite, FileThatCannotBeReadIsNamed) {
+  TempDir dir;
+  auto files = NewFiles(dir);
+  FakeController fake(131, FileKelbox(files));
+  KelnetRun run = RunKelnet({"-W", "/proc/self/mem", "mem", fake.Address()}, dir.path(), fake.Address());
+  EXPECT_EQ(run.stdoutText, "Fehler beim Lesen von /proc/self/mem!\n");
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
+}
+
 TEST(UserFileRead, ReassemblesTheServedFile) {
   TempDir dir;
   const std::string content = Pattern(2500);
