@@ -20,7 +20,10 @@ void BuildStatusPath(SRunState& state, const char* directory) {
   int written = std::snprintf(state.stPathFileKelnet, sizeof state.stPathFileKelnet, "%s/kelnet.out",
                               directory);
   // A path that does not fit could not be opened either: no status file then.
-  if (written < 0 || size_t(written) >= sizeof state.stPathFileKelnet) state.stPathFileKelnet[0] = '\0';
+  if (written < 0 || size_t(written) >= sizeof state.stPathFileKelnet) {
+    state.stPathFileKelnet[0] = '\0';
+    state.statusFolderTooLong = directory;
+  }
 }
 
 }  // namespace

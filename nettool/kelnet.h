@@ -29,6 +29,7 @@ struct SRunState {
   char arguments[kMaxArguments][kMaxArgumentLength + 1];
   int argumentCount;                       // N: words including the program name, -D taken out
   char stPathFileKelnet[PATH_MAX + 16];    // status file; empty when the path is too long
+  const char* statusFolderTooLong;         // the -D folder whose status file path is too long, or null
   int socket;                              // -1 when closed
   sockaddr_in destination;
   bool broadcast;                          // destination chosen as the broadcast address

@@ -262,7 +262,13 @@ void CloseStatusFiles(SRunState& state) {
 // cannot, empties it), so that no earlier "Uebertragung Ok" stands, while a
 // successful one leaves the line before.
 void RecordOutcome(SRunState& state, ETransferResult result) {
-  if (state.stPathFileKelnet[0] == '\0') return;
+  if (state.stPathFileKelnet[0] == '\0') {
+    // A -D folder too long for any path to a file in it.
+    if (state.statusFolderTooLong != nullptr) {
+      std::fprintf(stderr, "Fehler beim Schreiben von %s/kelnet.out!\n", state.statusFolderTooLong);
+    }
+    return;
+  }
   const char* line = result == eTransferOk ? "Uebertragung Ok" : "Uebertragungsfehler";
   SHeldHere held;
   const bool written = ReplaceStatusFile(state, line, std::strlen(line));

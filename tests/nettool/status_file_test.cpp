@@ -2,6 +2,7 @@
 // their lengths, and the outcome line replaces the last progress line.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -37,4 +38,17 @@ TEST(StatusFile, FirstProgressLineReplacesAnEarlierOutcome) {
   EXPECT_EQ(ReadFile(path), "0.10%\n");
   NKelnet::WriteTransferProgress(*state, 50.0);
   EXPECT_EQ(ReadFile(path), "50.00%\n");
+}
+
+// A -D folder too long for any path of a file in it: no status file can be
+// written, and the run says so on standard error, as for any status file
+// that cannot be written.
+TEST(StatusFile, FolderTooLongForAPathIsNamed) {
+  TempDir dir;
+  const std::string folder(PATH_MAX + 20, 'd');
+  RunOptions options;
+  options.pipeDescriptor = 2;
+  const KelnetRun run = RunProgram(KELNET_BINARY, {"-D", folder}, dir.path(), "127.0.0.1", options);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.pipeText, "Fehler beim Schreiben von " + folder + "/kelnet.out!\n");
 }
