@@ -102,13 +102,25 @@ std::string RemoveCharacters(std::string text, const char* characters) {
 bool IsDefined(const std::string& name) { return gPreprocessorDefines->IsDefined(name); }
 
 // One call per file: the file's own reading state.
+// A piece of a statement being joined: the place of its last character
+// that is no blank, and where it begins.
+struct SJoinedPiece {
+  size_t last;
+  size_t start;
+};
+
 // The place of the last character of a statement being joined that is no
 // blank, kept as lines are appended and the continuation markers at its end
 // erased: read back from the end each time, a statement that takes many
-// blank lines inside braces was read over all of them at every line.
+// blank lines inside braces was read over all of them at every line. The
+// pieces are kept in a list the preprocessor lends, so that a statement
+// costs no allocation.
 class CLastNonBlank {
  public:
-  explicit CLastNonBlank(const std::string& text) { Appended(text, 0); }
+  CLastNonBlank(std::vector<SJoinedPiece>& pieces, const std::string& text) : pieces_(pieces) {
+    pieces_.clear();
+    Appended(text, 0);
+  }
 
   // npos while the text is all blanks.
   size_t Last() const { return pieces_.empty() ? std::string::npos : pieces_.back().last; }
@@ -133,21 +145,20 @@ class CLastNonBlank {
   }
 
  private:
-  struct SPiece {
-    size_t last;   // its last character that is no blank
-    size_t start;  // where it begins in the text
-  };
-
   // The last character in [from, end) of `text` that is no blank.
   static size_t LastIn(const std::string& text, size_t from, size_t end) {
-    static const std::string kBlanks = " \t\n\v\f\r";
     for (size_t k = end; k > from; --k) {
-      if (kBlanks.find(text[k - 1]) == std::string::npos) return k - 1;
+      switch (text[k - 1]) {
+        case ' ': case '\t': case '\n': case '\v': case '\f': case '\r':
+          break;
+        default:
+          return k - 1;
+      }
     }
     return std::string::npos;
   }
 
-  std::vector<SPiece> pieces_;
+  std::vector<SJoinedPiece>& pieces_;
 };
 
 class CFilePreprocessor {
@@ -335,7 +346,7 @@ class CFilePreprocessor {
   void Join(std::string& statement, SLineOrigin& origin) {
     bool loopActive = active_;
     joining_ = true;
-    CLastNonBlank lastNonBlank(statement);
+    CLastNonBlank lastNonBlank(joinedPieces_, statement);
     for (;;) {
       size_t last = lastNonBlank.Last();
       if (last == std::string::npos) last = 0;
@@ -420,6 +431,7 @@ class CFilePreprocessor {
   }
 
   std::vector<std::string>& lines_;
+  std::vector<SJoinedPiece> joinedPieces_;  // lent to the joining of each statement
   const std::string fileName_;
   std::vector<SLineOrigin>& origins_;
   PhysicalLineLengths& lengths_;
