@@ -26,12 +26,11 @@ SProgramObject* FinalSource(const SProgramObject* o) {
 }
 
 // The source takes over the alias's dependents (up to a null entry, without
-// itself), loses the alias as a dependent and takes over its gate, unless
-// the source is of a kind that is never gated (an input() object, an
-// address, a slow function...), which keeps its own.
-// The alias itself leaves the source's dependents later, with every other
-// alias handed over to that source, in one pass over the list
-// (DropHandedOverAliases): one pass for each alias made a source that many
+// itself) and its gate, unless the source is of a kind that is never gated
+// (an input() object, an address, a slow function...), which keeps its own.
+// The source loses the alias as a dependent later, together with every
+// other alias handed over to it, in one pass over its list
+// (DropHandedOverAliases): a pass for each alias of a source that many
 // aliases share cost their square.
 void HandOverToSource(const SProgramObject* alias, SProgramObject* source) {
   CObjectList& deps = source->dependents;
