@@ -6,7 +6,8 @@
 # MB, around what the libraries and the tables built before main take.
 # Every run must give the answer of the run without limits or end with 21
 # and its message; never a signal. A run that the dynamic loader could not
-# start (status 127 and its message) is no run of kelcomp. The environment
+# start (status 127 and one of its messages: a library it could not map, or
+# the first thread's TLS it could not allocate) is no run of kelcomp. The environment
 # stands on the same few pages, so the runs get one of two variables only:
 # with a few KB more of it, true does not start under 16 KB either.
 #   start_limit_sweep.sh KELCOMP
@@ -29,7 +30,8 @@ check() {
   local status problem
   run_limited "$work/input" "$work/limited" "$bin" "$@" 2> "$work/stderr"
   status=$?
-  if [ "$status" = 127 ] && grep -q 'error while loading shared libraries' "$work/stderr"; then return; fi
+  if [ "$status" = 127 ] && grep -q -e 'error while loading shared libraries' \
+       -e 'cannot allocate TLS data structures for initial thread' "$work/stderr"; then return; fi
   started=$((started + 1))
   problem=$(limit_problem "$work/free" "$answer" "$work/limited" "$status")
   if [ -n "$problem" ]; then
