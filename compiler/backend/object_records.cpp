@@ -14,6 +14,7 @@
 #include "backend/object_numbers.h"
 #include "core/catalog.h"
 #include "core/error_exits.h"
+#include "core/pointer_set.h"
 #include "core/settings.h"
 #include "language/data_types.h"
 #include "language/language_tables.h"
@@ -104,9 +105,19 @@ std::string ProgramRecords(const SProgramObject& o) {
   // are not written.
   std::string dependents;
   dependents.reserve(11 * o.dependents.size());
+  // A condition that many ifs test has as many branches as dependents:
+  // those are looked up in a set.
+  const std::vector<SProgramObject*>& branches = o.Branches();
+  CPointerSet<SProgramObject> branchSet;
+  const bool branchSetUsed = branches.size() > 16;
+  if (branchSetUsed) {
+    for (const SProgramObject* b : branches) branchSet.Insert(b);
+  }
   for (const SProgramObject* d : o.dependents) {
     unsigned number = NumberOf(d);
-    if (std::find(o.Branches().begin(), o.Branches().end(), d) != o.Branches().end()) continue;
+    if (branchSetUsed ? branchSet.Contains(d) : std::find(branches.begin(), branches.end(), d) != branches.end()) {
+      continue;
+    }
     AppendRecord(dependents, "DEP:0x", Hex4(number));
   }
 

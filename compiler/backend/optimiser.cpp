@@ -5,6 +5,7 @@
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "backend/dependency_order.h"
@@ -12,6 +13,7 @@
 #include "backend/object_numbers.h"
 #include "core/catalog.h"
 #include "core/error_exits.h"
+#include "core/pointer_set.h"
 #include "core/settings.h"
 #include "language/language_tables.h"
 
@@ -220,8 +222,13 @@ std::vector<int> PlaceEventsAndActions(const SObjectGraph& graph, const std::vec
   COrderedList list(order);
   const uint64_t eventMet = NewWalkMark();
   std::vector<SProgramObject*> holders;
+  // The inputs of an event met that has many (readudp over many variables),
+  // as a set: each of them asks it about every one of its dependents.
+  std::unordered_map<const SProgramObject*, CPointerSet<SProgramObject>> manyInputs;
   auto gone = [&](const SProgramObject* holder, const SProgramObject* dep) {
-    return dep != nullptr && dep->walkMark == eventMet && Contains(dep->inputs, holder);
+    if (dep == nullptr || dep->walkMark != eventMet) return false;
+    const auto set = manyInputs.find(dep);
+    return set != manyInputs.end() ? set->second.Contains(holder) : Contains(dep->inputs, holder);
   };
 
   int id = list.Head();
@@ -231,6 +238,10 @@ std::vector<int> PlaceEventsAndActions(const SObjectGraph& graph, const std::vec
       o->walkMark = eventMet;
       for (SProgramObject* input : o->inputs) {
         if (input != nullptr) holders.push_back(input);
+      }
+      if (o->inputs.size() > 16) {
+        CPointerSet<SProgramObject>& set = manyInputs[o];
+        for (const SProgramObject* input : o->inputs) set.Insert(input);
       }
     } else if (o != nullptr && HasKindBit(o->kind, kActionBit)) {
       int last = -1;

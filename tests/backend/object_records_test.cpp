@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "backend/backend_test_support.h"
@@ -95,6 +96,29 @@ TEST_F(ObjectRecordsTest, DependentsInTheBranchListAreLeftOut) {
   o->dependents = {a, branch, b};
   o->Extras().branches = {branch};
   EXPECT_EQ(Records(o), "\nTYP:0x0015\nLEN:0x0001\nCAL:0x0001\nDEP:0x0003\nDEP:0x0005");
+}
+
+// A condition that many ifs test: its branch list is as long as its
+// dependents list (read through a set from 17 branches on).
+TEST_F(ObjectRecordsTest, DependentsInALongBranchListAreLeftOut) {
+  for (int ifs : {1, 16, 17, 40}) {
+    SProgramObject* o = Make(kKindLess, -1, 1, 1);
+    std::string expected = "\nTYP:0x0015\nLEN:0x0001\nCAL:0x0001";
+    std::vector<SProgramObject*> branches;
+    for (int i = 0; i < ifs; ++i) {
+      SProgramObject* branch = Make(kKindIf, 0x100 + i);
+      SProgramObject* other = Make(kKindVariable, 0x200 + i);
+      o->dependents.push_back(other);
+      o->dependents.push_back(branch);
+      char dep[16];
+      std::snprintf(dep, sizeof dep, "\nDEP:0x%04x", 0x200 + i);
+      expected += dep;
+      branches.insert(branches.begin(), branch);
+    }
+    branches.push_back(Make(kKindIf, 0x300));  // an if that is no dependent
+    o->Extras().branches = branches;
+    EXPECT_EQ(Records(o), expected) << ifs << " ifs";
+  }
 }
 
 struct SDefCase {

@@ -461,6 +461,51 @@ TEST_F(OptimiserTest, SameResultAsPlainSwapsOnRandomGraphs) {
   }
 }
 
+// Events with many inputs (readudp over many variables), among actions that
+// depend on them: each input loses the event from its dependents, and an
+// action looks past it for its last dependent.
+TEST_F(OptimiserTest, EventsWithManyInputsAsPlainlyWritten) {
+  std::mt19937 rng(20261217);
+  for (int round = 0; round < 60; ++round) {
+    const int n = 60 + static_cast<int>(rng() % 60);
+    SGraphShape g = PlainGraph(n);
+    const int kinds[] = {kKindAnd, kKindVariable, Kind("write"), Kind("sendmail"), Kind("readudp"), Kind("after")};
+    for (int i = 0; i < n; ++i) g.kinds[i] = kinds[rng() % std::size(kinds)];
+    for (int e = n / 2; e < n; ++e) {
+      if (g.kinds[e] != Kind("readudp") && g.kinds[e] != Kind("after")) continue;
+      const int inputs = 10 + static_cast<int>(rng() % 40);
+      for (int k = 0; k < inputs; ++k) {
+        const int in = static_cast<int>(rng() % e);
+        g.inputs[e].push_back(in);
+        g.dependents[in].push_back(e);
+        if (rng() % 4 == 0) g.dependents[in].push_back(e);
+      }
+    }
+    for (int a = 0; a < n; ++a) {
+      for (int k = rng() % 3; k > 0; --k) {
+        const int b = a + 1 + static_cast<int>(rng() % (n - a));
+        if (b < n) g.dependents[a].push_back(b);
+      }
+      std::shuffle(g.dependents[a].begin(), g.dependents[a].end(), rng);
+    }
+    std::vector<int> rank = Identity(n);
+    std::shuffle(rank.begin(), rank.end(), rng);  // the list order: a shuffle of the graph's order
+    SGraphShape shuffled = PlainGraph(n);
+    for (int i = 0; i < n; ++i) {
+      shuffled.kinds[rank[i]] = g.kinds[i];
+      for (int d : g.dependents[i]) shuffled.dependents[rank[i]].push_back(rank[d]);
+      for (int in : g.inputs[i]) shuffled.inputs[rank[i]].push_back(rank[in]);
+    }
+    SBuilt expected(shuffled);
+    SetBlockCounts(shuffled);
+    reference::Optimize(expected.list);
+    ASSERT_EQ(Run(shuffled), expected.Order()) << "round " << round;
+    for (int id = 0; id < n; ++id) {
+      ASSERT_EQ(built->Dependents(id), expected.Dependents(id)) << "round " << round << " object " << id;
+    }
+  }
+}
+
 TEST_F(OptimiserTest, EveryDependentOfAnOrdinaryObjectStandsBehindIt) {
   std::mt19937 rng(7);
   for (int round = 0; round < 300; ++round) {

@@ -19,32 +19,43 @@ namespace {
 
 constexpr int kRecursionCode = 7;
 
-// Long dependents lists (a constant used all over the program) are tested
-// for membership through a set kept beside the list. The set follows the
-// list by its length: entries appended are taken in on the next test, a
-// list that got shorter is read again whole.
+// Long dependents lists (a constant used all over the program) and long
+// branch lists (a condition tested by many nested ifs) are tested for
+// membership through a set kept beside the list. The set follows the list
+// by its length: entries appended are taken in on the next test, a list
+// that got shorter is read again whole.
 constexpr std::size_t kScanLimit = 32;
 
-struct SDependentSet {
+struct SMemberSet {
   CPointerSet<SProgramObject> members;
   std::size_t covered = 0;
 };
+using CMemberSets = std::unordered_map<const SProgramObject*, SMemberSet>;
 
-std::unordered_map<const SProgramObject*, SDependentSet>& DependentSets() {
-  static std::unordered_map<const SProgramObject*, SDependentSet> sets;
+CMemberSets& DependentSets() {
+  static CMemberSets sets;
   return sets;
 }
 
-bool HasDependent(const SProgramObject* object, const SProgramObject* dependent) {
-  const CObjectList& list = object->dependents;
-  if (list.size() <= kScanLimit) return std::find(list.begin(), list.end(), dependent) != list.end();
-  SDependentSet& set = DependentSets()[object];
+CMemberSets& BranchSets() {
+  static CMemberSets sets;
+  return sets;
+}
+
+template <typename List>
+bool ListHolds(CMemberSets& sets, const SProgramObject* owner, const List& list, const SProgramObject* member) {
+  if (list.size() <= kScanLimit) return std::find(list.begin(), list.end(), member) != list.end();
+  SMemberSet& set = sets[owner];
   if (set.covered > list.size()) {
     set.members.Clear();
     set.covered = 0;
   }
   for (; set.covered < list.size(); ++set.covered) set.members.Insert(list[set.covered]);
-  return set.members.Contains(dependent);
+  return set.members.Contains(member);
+}
+
+bool HasDependent(const SProgramObject* object, const SProgramObject* dependent) {
+  return ListHolds(DependentSets(), object, object->dependents, dependent);
 }
 
 void ForgetDependentSet(const SProgramObject* object) {
@@ -288,7 +299,8 @@ void EndGraphBuilding(const ProgramObjectVector& objects) {
   }
   ReleaseLevelSourceStore();
   ReleaseInputOfStore();
-  std::unordered_map<const SProgramObject*, SDependentSet>().swap(DependentSets());
+  CMemberSets().swap(DependentSets());
+  CMemberSets().swap(BranchSets());
   std::unordered_map<const SProgramObject*, std::vector<SListed>>().swap(ListedBelow());
   COtherSkips().swap(OtherSkips());
 }
@@ -305,8 +317,7 @@ void PlaceObject(ProgramObjectVector& objects, int childIndex, int parentIndex, 
     CheckRecursion(gate, child);
   }
   if (notifyParent) CheckRecursion(child, parent);
-  const std::vector<SProgramObject*>& branches = child->Branches();
-  if (recordOwner && std::find(branches.begin(), branches.end(), parent) == branches.end()) {
+  if (recordOwner && !ListHolds(BranchSets(), child, child->Branches(), parent)) {
     child->Extras().branches.push_back(parent);
   }
   if (notifyChild) CheckRecursion(parent, child);

@@ -97,6 +97,23 @@ TEST(ObjectPlacement, PlacementSteps) {
   EXPECT_EQ(run.out, InternalErrorFrame(138));
 }
 
+// A condition under many nested ifs is recorded under each once, in the
+// order they place it, whether a parent places it once or again (looked up
+// in a set from 33 branches on).
+TEST(ObjectPlacement, ManyBranchesRecordEachParentOnce) {
+  for (int ifs : {1, 32, 33, 70}) {
+    ProgramObjectVector objects;
+    SProgramObject* condition = NewObject(objects, kKindVariable);
+    std::vector<SProgramObject*> parents;
+    for (int i = 0; i < ifs; ++i) parents.push_back(NewObject(objects, kKindIf));
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < ifs; ++i) PlaceObject(objects, 0, i + 1, false, false, false, -1, true, -1);
+    }
+    PlaceObject(objects, 0, 1, false, false, false, -1, false, -1);  // not recorded
+    EXPECT_EQ(condition->Branches(), parents) << ifs << " ifs";
+  }
+}
+
 // The whole-program cases check every program file against the list of
 // never-gated kinds in tests/never_gated_kinds.txt (branch_gates.sh): the
 // list must be the placement's own.
