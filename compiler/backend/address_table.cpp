@@ -51,16 +51,49 @@ bool KeyLess(const SKeyedRow& a, const SKeyedRow& b) {
   return a.number != b.number ? a.number < b.number : a.text < b.text;
 }
 
-// Each column named is one stable sort of the whole list, the last named
-// deciding. The keys are read once a pass, not at every comparison: the
+// The sorts that decide the order: a stable sort by a column makes the rows
+// equal in it keep their order from before, and an earlier sort by the same
+// column ordered only among rows that differ in it. So of the values given
+// for one column (in either direction) only the last one counts, and the
+// passes are at most one per column, however long the list given. Columns 7
+// and 8 read each row's address, and the first malformed one in the order
+// of that moment ends the run naming it: the values up to the first of them
+// are sorted by first, as they were given, so that it is the same row.
+std::vector<int32_t> DecidingSorts() {
+  std::vector<int32_t> sorts;
+  auto take = [&](int32_t column) {
+    const int32_t key = std::abs(column);
+    if (column == 0 || key == gSettings.addressTableColumns) return false;
+    if (key > kSortableColumns) InternalError(kExitInternalSortColumn);
+    sorts.erase(std::remove_if(sorts.begin(), sorts.end(), [&](int32_t s) { return std::abs(s) == key; }),
+                sorts.end());
+    sorts.push_back(column);
+    return true;
+  };
+  const std::vector<int32_t>& given = gSettings.addressTableSort;
+  std::vector<int32_t> first;
+  for (int32_t column : given) {
+    if (take(column) && std::abs(column) >= 7) {
+      first.swap(sorts);
+      break;
+    }
+  }
+  sorts.clear();
+  for (int32_t column : given) take(column);
+  // Sorting by columns that the last passes sort by again leaves their
+  // result as it is.
+  first.insert(first.end(), sorts.begin(), sorts.end());
+  return first;
+}
+
+// Each deciding column is one stable sort of the whole list, the last
+// deciding most. The keys are read once a pass, not at every comparison: the
 // name columns are looked up in each object's attribute map, and the
 // comparisons of a large table would chase those maps all over memory.
 void SortRows(std::vector<SProgramObject*>& rows) {
   std::vector<SKeyedRow> keyed;
-  for (int32_t column : gSettings.addressTableSort) {
+  for (int32_t column : DecidingSorts()) {
     const int32_t key = std::abs(column);
-    if (column == 0 || key == gSettings.addressTableColumns) continue;
-    if (key > kSortableColumns) InternalError(kExitInternalSortColumn);
     keyed.assign(rows.size(), SKeyedRow());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       keyed[i].row = rows[i];

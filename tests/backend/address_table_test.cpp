@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "backend/backend_test_support.h"
 #include "backend/object_records.h"
@@ -157,6 +162,61 @@ TEST_F(AddressTableTest, BothWritesSortAlike) {
   SRun run = Capture([&] { WriteAddressTable(rows, "t.txt"); });
   EXPECT_EQ(ReadFile(dir + "t.txt"), first);
   EXPECT_EQ(gSettings.addressTableSort, std::vector<int32_t>({1}));
+}
+
+// Long lists of sort values, repeats in both directions included, give the
+// order of one stable sort per value, the plain way of reading the list
+// (here over the columns whose key is the text they show).
+TEST_F(AddressTableTest, RepeatedSortValuesGiveTheOrderOfOneSortPerValue) {
+  std::mt19937 rng(20261217);
+  const char* const names[] = {"a", "b", "c"};
+  for (int i = 0; i < 40; ++i) {
+    Address(names[rng() % 3] + std::to_string(i), std::to_string(rng() % 3) + "/" + std::to_string(rng() % 3) + "/" +
+                                                  std::to_string(i),
+            names[rng() % 3], names[rng() % 3]);
+  }
+  auto key = [](const SProgramObject* o, int column) -> std::pair<long, std::string> {
+    const std::map<std::string, std::string>& a = o->Attributes();
+    const std::string address = a.at("Adresse");
+    switch (column) {
+      case 1: return {0, o->name.str()};
+      case 4: return {0, a.at("Hauptgruppe")};
+      case 5: return {0, a.at("Mittelgruppe")};
+      case 6: return {0, a.at("Name")};
+      case 7: return {std::stol(address), ""};
+      default: return {std::stol(address.substr(address.find('/') + 1)), ""};
+    }
+  };
+  const int32_t values[] = {1, -1, 4, -4, 5, -5, 6, -6, 7, -7, 8, -8, 0, 9, -9};
+  for (int round = 0; round < 200; ++round) {
+    std::vector<int32_t> given(rng() % 30);
+    for (int32_t& v : given) v = values[rng() % std::size(values)];
+    std::vector<SProgramObject*> plain(rows.begin(), rows.end());
+    for (int32_t v : given) {
+      const int column = std::abs(v);
+      if (column == 0 || column == 9) continue;
+      std::stable_sort(plain.begin(), plain.end(), [&](const SProgramObject* x, const SProgramObject* y) {
+        return v > 0 ? key(x, column) < key(y, column) : key(y, column) < key(x, column);
+      });
+    }
+    std::string expected;
+    for (const SProgramObject* o : plain) {
+      const std::string name = o->name.str();
+      expected += (expected.empty() ? "" : " ") + name.substr(1, name.find('-') - 1);
+    }
+    ASSERT_EQ(WrittenOrder(given), expected) << testing::PrintToString(given);
+  }
+}
+
+// The first sort by an address column reads the rows in the order the
+// values before it gave, and names the first malformed address it meets.
+TEST_F(AddressTableTest, MalformedAddressIsNamedInTheOrderOfTheValuesBefore) {
+  Address("b", "1/2");
+  Address("a", "3");
+  gSettings.addressTableSort = {1, 7, -1, 7, -1, 8};
+  SRun run = Capture([&] { WriteAddressTable(rows, "t.txt"); });
+  EXPECT_EQ(run.status, 9);
+  EXPECT_NE(run.out.find(">\"a-3\"<"), std::string::npos) << run.out;
 }
 
 TEST_F(AddressTableTest, MalformedAddressWhileSortingEndsWith9) {
