@@ -270,8 +270,13 @@ void RecordOutcome(SRunState& state, ETransferResult result) {
     return;
   }
   const char* line = result == eTransferOk ? "Uebertragung Ok" : "Uebertragungsfehler";
+  // A pipe or device is written into as it is, and opening a pipe waits for
+  // its reader: the signals stay free there, so that Ctrl-C can end a run
+  // whose status pipe nobody reads. No name is made or removed for it.
+  CheckStatusPath(state);
+  bool written = state.statusDirect && WriteDirectly(state, line, std::strlen(line));
   SHeldHere held;
-  const bool written = ReplaceStatusFile(state, line, std::strlen(line));
+  if (!state.statusDirect) written = ReplaceStatusFile(state, line, std::strlen(line));
   CloseStatusFiles(state);
   if (written) return;
   if (result != eTransferOk && !state.statusDirect && ::unlink(state.statusTarget) == 0) {

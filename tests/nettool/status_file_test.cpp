@@ -52,3 +52,19 @@ TEST(StatusFile, FolderTooLongForAPathIsNamed) {
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.pipeText, "Fehler beim Schreiben von " + folder + "/kelnet.out!\n");
 }
+
+// A status file that is a pipe nobody reads: opening it waits for a reader,
+// and the run must stay one that SIGTERM (or Ctrl-C) ends, by that signal.
+// Before, the signals were held while it waited, and only SIGKILL ended it.
+TEST(StatusFile, PipeThatNobodyReadsLeavesTheRunToSignals) {
+  TempDir dir;
+  WriteFile(dir.File("tele.bin"), "");
+  RunOptions options;
+  options.prefix = {"/bin/sh", "-c",
+                    "mkfifo kelnet.out && { \"$@\" & pid=$!; sleep 1; kill -TERM $pid;"
+                    " (sleep 5; kill -KILL $pid) >/dev/null 2>&1 & guard=$!;"
+                    " wait $pid; echo $? > exit_status; kill $guard 2>/dev/null; }",
+                    "sh"};
+  RunProgram(KELNET_BINARY, {"-T", "tele.bin"}, dir.path(), "127.0.0.1", options);
+  EXPECT_EQ(ReadFile(dir.File("exit_status")), "143\n");
+}
