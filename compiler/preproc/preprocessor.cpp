@@ -1,12 +1,15 @@
 #include "preproc/preprocessor.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/lexical_cast.hpp>
 
@@ -30,23 +33,30 @@ PreprocessorFileReader& InstalledReader() {
 // once more than `limit` bytes are read: the lines in them pass the bound of
 // expanded text before the rest would be needed.
 bool ReadFileFromDisk(const std::string& path, std::string& content, uint64_t limit) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
+  // Plain reads: a file included many times costs its open, one fstat, its
+  // reads and its close, and no buffer of its own.
+  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
   // The file is kept while its lines are read: room for it at once.
   struct stat status;
-  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
+  if (fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
     NoteInputFile(status.st_dev, status.st_ino);
     if (status.st_size > 0) {
       content.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(status.st_size), limit + 1)));
     }
   }
   char buffer[65536];
-  size_t count;
-  while (content.size() <= limit && (count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    content.append(buffer, count);
+  bool ok = true;
+  while (content.size() <= limit) {
+    const ssize_t count = ::read(file, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      ok = count == 0;
+      break;
+    }
+    content.append(buffer, static_cast<size_t>(count));
   }
-  bool ok = !std::ferror(file);
-  std::fclose(file);
+  ::close(file);
   return ok;
 }
 
