@@ -239,12 +239,15 @@ void ReferenceFold(ProgramObjectVector& objects) {
 }
 
 // Random objects with source chains and loops, sources outside the list,
-// objects listed twice, null entries and self references.
+// objects listed twice, null entries and self references. A crowded world
+// has a few objects that name many of the others, aliases above all, in
+// their lists and as their gate, the way one if gates every read of a
+// block and one call takes many address calls.
 struct SFoldWorld {
   std::vector<std::unique_ptr<SProgramObject>> owned;
   ProgramObjectVector list;
 
-  SFoldWorld(unsigned seed) {
+  SFoldWorld(unsigned seed, bool crowded = false) {
     std::mt19937 random(seed);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const int n = 3 + below(25);
@@ -261,6 +264,20 @@ struct SFoldWorld {
         if (input != nullptr) o->inputs.push_back(input);
       }
       if (below(4) == 0) o->gate = owned[below(n)].get();
+    }
+    if (crowded) {
+      for (int c = 1 + below(3); c > 0; --c) {
+        SProgramObject* crowd = owned[below(n)].get();
+        for (int k = 20 + below(60); k > 0; --k) {
+          SProgramObject* named = owned[below(n)].get();
+          if (below(2) == 0) {
+            crowd->dependents.push_back(below(20) == 0 ? nullptr : named);
+          } else {
+            crowd->inputs.push_back(named);
+          }
+          if (below(2) == 0) named->gate = crowd;
+        }
+      }
     }
     // The last two objects stay outside the list.
     for (int i = 0; i + 2 < n; ++i) list.push_back(owned[i].get());
@@ -305,6 +322,16 @@ TEST_F(PostPassesTest, FoldAgreesWithTheWholeListScanOnRandomLists) {
         ASSERT_EQ(gObjectNumberMap.count(o), 1u) << "seed " << seed;
       }
     }
+  }
+}
+
+TEST_F(PostPassesTest, FoldAgreesWithTheWholeListScanWhereOneObjectNamesManyAliases) {
+  for (unsigned seed = 1; seed <= 2000; ++seed) {
+    SFoldWorld expected(seed, true);
+    SFoldWorld actual(seed, true);
+    ReferenceFold(expected.list);
+    FoldSourceObjects(actual.list);
+    ASSERT_EQ(actual.Picture(), expected.Picture()) << "seed " << seed;
   }
 }
 
