@@ -39,7 +39,9 @@ struct SRunState {
   // line goes into a spare file beside it, which is then exchanged with it.
   bool statusChecked;                      // statusTarget, statusDirect and statusMode are set
   bool statusDirect;                       // the status path names no regular file: written into directly
-  char statusTarget[PATH_MAX + 16];        // the status path, symbolic links followed
+  bool statusFifo;                         // ... and that is a pipe, whose open may wait for a reader
+  bool statusRefused;                      // the status path is a link that may not be followed
+  char statusTarget[PATH_MAX + 16];        // the status path, its own symbolic links followed
   unsigned statusMode;                     // permissions of a new status file
   bool spareOpen;                          // a spare file exists (named as the signal handlers know)
   int spareFile;                           // its descriptor

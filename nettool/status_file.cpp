@@ -13,6 +13,7 @@
 #include "kelnet.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +110,55 @@ bool WriteWhole(int fd, const char* bytes, size_t length) {
   return true;
 }
 
+// Whether the symbolic link `link` may be followed: not where another user
+// has put it into a folder that everyone may write in and that keeps its
+// files to their owners (the sticky bit, as /tmp), unless that user owns
+// the folder too. This is the rule the system applies to such links when
+// it follows them itself, and following them here must not be a way round it.
+bool MayFollowLink(const char* link, const struct stat& linkStatus) {
+  if (linkStatus.st_uid == ::geteuid()) return true;
+  char folder[PATH_MAX + 16];
+  const char* slash = std::strrchr(link, '/');
+  if (slash == nullptr) {
+    std::strcpy(folder, ".");
+  } else if (slash == link) {
+    std::strcpy(folder, "/");
+  } else {
+    std::snprintf(folder, sizeof folder, "%.*s", int(slash - link), link);
+  }
+  struct stat folderStatus;
+  if (::stat(folder, &folderStatus) != 0) return false;
+  const mode_t shared = S_ISVTX | S_IWOTH;
+  return (folderStatus.st_mode & shared) != shared || folderStatus.st_uid == linkStatus.st_uid;
+}
+
+// Follows the status path's symbolic links one by one into statusTarget,
+// each link's target read against the link's folder. The folders on the
+// way are left to the system, which applies its own rules to them. False
+// where a link may not be followed, or the links go round or too far.
+bool FollowStatusLinks(SRunState& state) {
+  char at[sizeof state.statusTarget];
+  std::strcpy(at, state.stPathFileKelnet);
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat status;
+    if (::lstat(at, &status) != 0 || !S_ISLNK(status.st_mode)) {
+      std::strcpy(state.statusTarget, at);
+      return true;
+    }
+    if (!MayFollowLink(at, status)) return false;
+    char next[PATH_MAX];
+    const ssize_t length = ::readlink(at, next, sizeof next);
+    if (length <= 0 || size_t(length) >= sizeof next) return false;
+    next[length] = '\0';
+    const char* slash = next[0] == '/' ? nullptr : std::strrchr(at, '/');
+    const int folderLength = slash == nullptr ? 0 : int(slash - at) + 1;
+    char joined[sizeof at];
+    if (std::snprintf(joined, sizeof joined, "%.*s%s", folderLength, at, next) >= int(sizeof joined)) return false;
+    std::strcpy(at, joined);
+  }
+  return false;
+}
+
 // Finds the file the status path names (through symbolic links) and the
 // permissions a new one gets: those of the file there, else 0666 less the
 // umask. A name that is no regular file (a device, a pipe) is written into.
@@ -116,14 +166,12 @@ void CheckStatusPath(SRunState& state) {
   if (state.statusChecked) return;
   state.statusChecked = true;
   std::strcpy(state.statusTarget, state.stPathFileKelnet);
-  char resolved[PATH_MAX];
+  state.statusRefused = !FollowStatusLinks(state);
+  if (state.statusRefused) return;
   struct stat status;
-  if (::lstat(state.stPathFileKelnet, &status) == 0 && S_ISLNK(status.st_mode) &&
-      ::realpath(state.stPathFileKelnet, resolved) != nullptr && std::strlen(resolved) < sizeof state.statusTarget) {
-    std::strcpy(state.statusTarget, resolved);
-  }
   if (::stat(state.statusTarget, &status) == 0) {
     state.statusDirect = !S_ISREG(status.st_mode);
+    state.statusFifo = S_ISFIFO(status.st_mode);
     state.statusMode = status.st_mode & 07777;
     return;
   }
@@ -132,14 +180,38 @@ void CheckStatusPath(SRunState& state) {
   state.statusMode = 0666 & ~unsigned(mask);
 }
 
-// Writes the line into the status path directly (a device or pipe).
+// Lets the signals that the run holds (HoldSignals) through for as long as
+// it stands.
+struct SLetThrough {
+  sigset_t before;
+  explicit SLetThrough(const SRunState& state) { sigprocmask(SIG_SETMASK, &state.maskBeforeHold, &before); }
+  ~SLetThrough() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+};
+
+// Writes the line into the status path directly (a device or pipe). A pipe
+// waits for a reader when it is opened, and for room when it is full. Where
+// the run holds its signals (a download being put in place), the line goes
+// in with them held when the pipe takes it at once; a wait lets them
+// through, so that Ctrl-C still ends a run whose status pipe nobody reads.
 bool WriteDirectly(const SRunState& state, const char* line, size_t length) {
-  const int fd = ::open(state.statusTarget, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  const int flags = O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC;
+  const bool waitFree = state.signalsHeld && state.statusFifo;
+  int fd = ::open(state.statusTarget, waitFree ? flags | O_NONBLOCK : flags);
+  if (fd < 0 && waitFree && errno == ENXIO) {
+    SLetThrough through(state);
+    fd = ::open(state.statusTarget, flags);
+  }
   if (fd < 0) return false;
   bool written = true;
   while (length > 0 && written) {
     const ssize_t done = ::write(fd, line, length);
     if (done < 0 && errno == EINTR) continue;
+    if (done < 0 && waitFree && errno == EAGAIN) {
+      SLetThrough through(state);
+      struct pollfd room = {fd, POLLOUT, 0};
+      ::poll(&room, 1, -1);
+      continue;
+    }
     written = done > 0;
     if (written) {
       line += done;
@@ -229,6 +301,7 @@ bool MoveSpareIntoPlace(SRunState& state) {
 // and the status file is then as before.
 bool ReplaceStatusFile(SRunState& state, const char* line, size_t length) {
   CheckStatusPath(state);
+  if (state.statusRefused) return false;
   if (state.statusDirect) return WriteDirectly(state, line, length);
   if (!OpenSpare(state)) return WriteInPlace(state, line, length);
   if (!WriteWhole(state.spareFile, line, length)) {
@@ -257,6 +330,11 @@ void CloseStatusFiles(SRunState& state) {
   RestoreEndingSignals();
 }
 
+void EmptyFile(const char* path) {
+  const int fd = ::open(path, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) ::close(fd);
+}
+
 // Writes the outcome line. Where it cannot be written, the run says so on
 // standard error; a failed run then removes the status file (or, where it
 // cannot, empties it), so that no earlier "Uebertragung Ok" stands, while a
@@ -271,22 +349,25 @@ void RecordOutcome(SRunState& state, ETransferResult result) {
   }
   const char* line = result == eTransferOk ? "Uebertragung Ok" : "Uebertragungsfehler";
   // A pipe or device is written into as it is, and opening a pipe waits for
-  // its reader: the signals stay free there, so that Ctrl-C can end a run
-  // whose status pipe nobody reads. No name is made or removed for it.
+  // its reader: no signals are held here for it, and those the run holds
+  // are let through for such a wait (WriteDirectly), so that Ctrl-C can end
+  // a run whose status pipe nobody reads. No name is made or removed for it.
   CheckStatusPath(state);
   bool written = state.statusDirect && WriteDirectly(state, line, std::strlen(line));
   SHeldHere held;
   if (!state.statusDirect) written = ReplaceStatusFile(state, line, std::strlen(line));
   CloseStatusFiles(state);
   if (written) return;
-  if (result != eTransferOk && !state.statusDirect && ::unlink(state.statusTarget) == 0) {
+  // The name is removed, a link as a link; the file a link leads to is
+  // emptied, as the line would have emptied it. A link that may not be
+  // followed leads nowhere here.
+  const bool linked = std::strcmp(state.statusTarget, state.stPathFileKelnet) != 0;
+  if (result != eTransferOk && !state.statusDirect && ::unlink(state.stPathFileKelnet) == 0) {
+    if (linked && !state.statusRefused) EmptyFile(state.statusTarget);
     std::fprintf(stderr, "Fehler beim Schreiben von %s! Die Datei wurde geloescht.\n", state.stPathFileKelnet);
     return;
   }
-  if (result != eTransferOk && !state.statusDirect) {
-    const int fd = ::open(state.statusTarget, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) ::close(fd);
-  }
+  if (result != eTransferOk && !state.statusDirect && !state.statusRefused) EmptyFile(state.statusTarget);
   std::fprintf(stderr, "Fehler beim Schreiben von %s!\n", state.stPathFileKelnet);
 }
 

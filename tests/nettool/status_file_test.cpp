@@ -2,11 +2,16 @@
 // their lengths, and the outcome line replaces the last progress line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "fake_controller.h"
+#include "file_kelbox.h"
 #include "kelnet.h"
 
 using namespace kelnet_test;
@@ -55,16 +60,127 @@ TEST(StatusFile, FolderTooLongForAPathIsNamed) {
 
 // A status file that is a pipe nobody reads: opening it waits for a reader,
 // and the run must stay one that SIGTERM (or Ctrl-C) ends, by that signal.
-// Before, the signals were held while it waited, and only SIGKILL ended it.
+// Before, the signals were held while it waited, and only SIGKILL ended it:
+// for every run, and still for a download, whose run holds them while the
+// content is put in place and until its outcome is written.
 TEST(StatusFile, PipeThatNobodyReadsLeavesTheRunToSignals) {
+  // One controller for both: the guard's sleep keeps the sockets it was
+  // started with a while.
+  auto files = std::make_shared<KelboxFiles>();
+  files->served = Pattern(3000);
+  FakeController fake(156, FileKelbox(files));
+  for (const bool download : {false, true}) {
+    TempDir dir;
+    WriteFile(dir.File("tele.bin"), "");
+    files->statusPath = dir.File("not-read");
+    RunOptions options;
+    options.prefix = {"/bin/sh", "-c",
+                      "mkfifo kelnet.out && { \"$@\" & pid=$!; sleep 1; kill -TERM $pid;"
+                      " (sleep 5; kill -KILL $pid) >/dev/null 2>&1 & guard=$!;"
+                      " wait $pid; echo $? > exit_status; kill $guard 2>/dev/null; }",
+                      "sh"};
+    const std::vector<std::string> args =
+        download ? std::vector<std::string>{"-R", "local.bin", "abcd", fake.Address()}
+                 : std::vector<std::string>{"-T", "tele.bin"};
+    RunProgram(KELNET_BINARY, args, dir.path(), fake.Address(), options);
+    EXPECT_EQ(ReadFile(dir.File("exit_status")), "143\n") << args[0];
+    if (download) {
+      EXPECT_TRUE(ReadFile(dir.File("local.bin")) == files->served);
+    }
+  }
+}
+
+// A status pipe that has its reader takes the download's outcome line as
+// before, the signals held or not.
+TEST(StatusFile, PipeWithAReaderTakesTheDownloadsOutcome) {
   TempDir dir;
-  WriteFile(dir.File("tele.bin"), "");
+  auto files = std::make_shared<KelboxFiles>();
+  files->statusPath = dir.File("not-read");
+  files->served = Pattern(3000);
+  FakeController fake(157, FileKelbox(files));
   RunOptions options;
-  options.prefix = {"/bin/sh", "-c",
-                    "mkfifo kelnet.out && { \"$@\" & pid=$!; sleep 1; kill -TERM $pid;"
-                    " (sleep 5; kill -KILL $pid) >/dev/null 2>&1 & guard=$!;"
-                    " wait $pid; echo $? > exit_status; kill $guard 2>/dev/null; }",
-                    "sh"};
-  RunProgram(KELNET_BINARY, {"-T", "tele.bin"}, dir.path(), "127.0.0.1", options);
-  EXPECT_EQ(ReadFile(dir.File("exit_status")), "143\n");
+  options.prefix = {"/bin/sh", "-c", "mkfifo kelnet.out && { cat kelnet.out > read_line & \"$@\"; wait; }", "sh"};
+  const KelnetRun run =
+      RunProgram(KELNET_BINARY, {"-R", "local.bin", "abcd", fake.Address()}, dir.path(), fake.Address(), options);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(dir.File("read_line")), kOk);
+}
+
+// A status file that is a symbolic link: the line goes where the link leads
+// and the link stays, also where nothing is there yet. A run whose line
+// cannot be written removes the link, not the file it leads to, which is
+// emptied. A link that another user put into a folder everyone may write in
+// with the sticky bit (such as /tmp) is not followed, as the system itself
+// would not follow it: the line cannot be written, and the file it leads to
+// stays as it was.
+TEST(StatusFile, SymbolicLinksAreFollowedAsTheSystemWould) {
+  struct Case {
+    const char* label;
+    bool dangling;      // the link leads to no file yet
+    bool planted;       // in a sticky folder everyone may write in, owned by another user
+    bool folderOwned;   // ... whose owner is the link's owner too
+    bool writeFails;    // the line cannot be written (file-size limit 0)
+  };
+  const Case cases[] = {
+      {"to a file", false, false, false, false},
+      {"to no file yet", true, false, false, false},
+      {"to a file, line not written", false, false, false, true},
+      {"planted", false, true, false, false},
+      {"planted, to no file yet", true, true, false, false},
+      {"planted, line not written", false, true, false, true},
+      {"in a sticky folder, the folder's owner's", false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    if (c.planted && ::geteuid() != 0) {
+      std::printf("skipped \"%s\": making a link of another user needs root\n", c.label);
+      continue;
+    }
+    TempDir dir;
+    const std::string shared = dir.File("shared");
+    const std::string victim = dir.File("victim.txt");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    if (c.planted) {
+      ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    }
+    if (c.folderOwned) {
+      ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+    }
+    if (!c.dangling) WriteFile(victim, "Uebertragung Ok");
+    const std::string link = shared + "/kelnet.out";
+    ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+    if (c.planted) {
+      ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    }
+    WriteFile(dir.File("tele.bin"), "");
+    RunOptions options;
+    options.pipeDescriptor = 2;
+    if (c.writeFails) options.prefix = {"/bin/sh", "-c", "ulimit -f 0; exec \"$@\"", "sh"};
+    const KelnetRun run =
+        RunProgram(KELNET_BINARY, {"-D", shared, "-T", "/nonexistent"}, dir.path(), "127.0.0.1", options);
+    struct stat linkStatus;
+    const bool linkStays = ::lstat(link.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode);
+    const bool refused = c.planted && !c.folderOwned;
+    // Under the file-size limit, the output cannot be written either.
+    const std::string removed = std::string(c.writeFails ? "Fehler beim Schreiben der Ausgabe!\n" : "") +
+                                "Fehler beim Schreiben von " + link + "! Die Datei wurde geloescht.\n";
+    if (refused) {
+      EXPECT_EQ(run.pipeText, removed) << c.label;
+      EXPECT_EQ(FileExists(victim), !c.dangling) << c.label;
+      if (!c.dangling) {
+        EXPECT_EQ(ReadFile(victim), "Uebertragung Ok") << c.label;
+      }
+    } else if (c.writeFails) {
+      EXPECT_EQ(run.pipeText, removed) << c.label;
+      EXPECT_FALSE(linkStays) << c.label;
+      EXPECT_EQ(ReadFile(victim), "") << c.label;
+      EXPECT_TRUE(FileExists(victim)) << c.label;
+    } else {
+      EXPECT_TRUE(linkStays) << c.label;
+      EXPECT_EQ(ReadFile(victim), kError) << c.label;
+      EXPECT_EQ(Listing(shared), std::vector<std::string>{}) << c.label;
+    }
+    const std::vector<std::string> files = {"shared", "tele.bin", "victim.txt"};
+    EXPECT_EQ(Listing(dir), std::vector<std::string>(files.begin(), files.end() - (refused && c.dangling)))
+        << c.label;
+  }
 }
