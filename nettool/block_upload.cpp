@@ -111,9 +111,11 @@ bool SendUntilAcknowledged(SRunState& state, SUploadState& upload, int packetLen
       BuildNextPacket(upload, upload.sequenceMode ? (upload.sequence + 1) % 16 : upload.sequence, *next);
       next = nullptr;
     }
+    // Late answers are passed over within this send's time-out.
+    const long long deadline = ReplyDeadline(state);
     int length;
     do {
-      length = ReceiveReply(state);
+      length = ReceiveReplyBy(state, deadline);
       if (IsWordReply(state, length, expected)) return true;
     } while (IsLateStartAnswer(state, length, upload) || IsLateAcknowledgement(state, length, upload));
     if (!upload.sequenceMode) return false;

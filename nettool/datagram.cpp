@@ -119,9 +119,12 @@ void SetDatagramTransport(const SDatagramTransport* transport) {
 
 void SendRequest(SRunState& state, int length) { gTransport->Send(state, length); }
 
-int ReceiveReply(SRunState& state, EReceiveSender sender) {
+long long ReplyDeadline(const SRunState& state) { return MonotonicMs() + state.receiveTimeoutMs; }
+
+int ReceiveReply(SRunState& state, EReceiveSender sender) { return ReceiveReplyBy(state, ReplyDeadline(state), sender); }
+
+int ReceiveReplyBy(SRunState& state, long long deadline, EReceiveSender sender) {
   // The time-out is one deadline for the whole call: dropped datagrams do not extend it.
-  const long long deadline = MonotonicMs() + state.receiveTimeoutMs;
   for (;;) {
     std::memset(state.receiveBuffer, 0, sizeof state.receiveBuffer);
     long long remaining = deadline - MonotonicMs();

@@ -160,6 +160,12 @@ enum EReceiveSender {
 // time-out (an absolute deadline) and returns its length, or -1 when none
 // counts: time-out, receive failure, or a datagram longer than the buffer.
 int ReceiveReply(SRunState& state, EReceiveSender sender = eSenderOfRun);
+// The end of the wait for a request's answer: the receive time-out from now.
+long long ReplyDeadline(const SRunState& state);
+// ReceiveReply within a deadline from ReplyDeadline, for a wait that passes
+// over late answers to earlier requests: they do not lengthen it, so a
+// Kelbox that keeps sending them cannot keep kelnet waiting for ever.
+int ReceiveReplyBy(SRunState& state, long long deadline, EReceiveSender sender = eSenderOfRun);
 
 // Sends the request, receives once and closes the socket: the reply length or -1.
 int ExchangeOnce(SRunState& state, int requestLength);

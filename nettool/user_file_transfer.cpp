@@ -201,8 +201,9 @@ int BuildWritePacket(SRunState& state, STransfer& transfer, bool& endReached, bo
     bool advanced = false;
     for (int sends = 0; sends < kMaxSends && !advanced; ++sends) {
       SendRequest(state, packetLength);
+      const long long deadline = ReplyDeadline(state);
       for (;;) {
-        int length = ReceiveReply(state);
+        int length = ReceiveReplyBy(state, deadline);
         const uint32_t word = length == 4 ? GetWord32(state.receiveBuffer) : 0;
         const uint32_t kind = WithoutSequence(word);
         const bool current = length == 4 && SequenceOf(word) == transfer.sequence;
@@ -242,16 +243,18 @@ int BuildWritePacket(SRunState& state, STransfer& transfer, bool& endReached, bo
     std::memset(state.sendBuffer, 0, 4);
     PutWord32(state.sendBuffer, WithSequence(eReadBlock, transfer.sequence));
     SendRequest(state, 4);
+    const long long deadline = ReplyDeadline(state);
     int length = 0;
     uint32_t word = 0;
     for (;;) {
-      length = ReceiveReply(state);
+      length = ReceiveReplyBy(state, deadline);
       word = length >= 4 ? GetWord32(state.receiveBuffer) : 0;
       // A late answer to the request before (the block already stored,
       // doubled by the network or answering a request sent again): this
       // request's answer may still come, as for -W. Sent again for it,
       // each such block would be answered by one more late block for the
-      // rest of the file, and six of them would end the transfer.
+      // rest of the file, and six of them would end the transfer. They are
+      // passed over within this request's time-out.
       const bool late = blockRead && length >= 8 && WithoutSequence(word) == eReadBlockData &&
                         SequenceOf(word) == (transfer.sequence + 15) % 16;
       if (!late) break;

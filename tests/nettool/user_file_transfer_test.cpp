@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +18,9 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_controller.h"
@@ -252,6 +255,77 @@ TEST(UserFileRead, LateBlocksAreNotAnsweredWithAnotherSend) {
   EXPECT_EQ(ReadFile(dir.File("local.bin")), content);
   // The announcement, the open, nine blocks and the end: one request each.
   EXPECT_EQ(fake.Received().size(), 12u);
+}
+
+// Late answers that keep coming do not keep kelnet waiting: they are passed
+// over within the time-out of the request they came after, and the request
+// is then sent again. The Kelbox here sends its answer to the first data
+// request (the first block read, the first block's acknowledgement) again
+// every 300 ms from the first request for the second block on, for as long
+// as the run lasts, and answers that request when it comes again. Before,
+// every late answer began the time-out anew, and the run never ended.
+TEST(UserFileTransfer, LateAnswersThatKeepComingDoNotHoldTheRequest) {
+  const std::string content = Pattern(1500);
+  struct Case {
+    bool read;
+    uint32_t firstRequest, secondRequest;  // words without data
+  } cases[] = {{true, 0x40140001u, 0x40141001u}, {false, 0x00140001u, 0x00141001u}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    auto files = NewFiles(dir, c.read ? content : std::string());
+    if (!c.read) WriteFile(dir.File("local.bin"), content);
+    Script base = FileKelbox(files);
+    struct SFlood {
+      std::mutex mutex;
+      Bytes firstAnswer;
+      uint16_t port = 0;
+      int secondRequests = 0;
+      std::atomic<bool> stop{false};
+    };
+    auto flood = std::make_shared<SFlood>();
+    FakeController fake(132, [base, flood, c](const Datagram& d, size_t index) -> std::vector<Reply> {
+      const uint32_t word = WordOf(d.bytes);
+      std::lock_guard<std::mutex> lock(flood->mutex);
+      if (word == c.firstRequest) {
+        std::vector<Reply> replies = base(d, index);
+        flood->firstAnswer = replies.front().bytes;
+        return replies;
+      }
+      if (word == c.secondRequest && ++flood->secondRequests == 1) {
+        flood->port = d.fromPort;
+        return {};
+      }
+      if (word == c.secondRequest) flood->stop = true;
+      return base(d, index);
+    });
+    std::thread flooder([&fake, flood] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!flood->stop && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::lock_guard<std::mutex> lock(flood->mutex);
+        if (flood->port != 0 && !flood->stop) fake.SendTo(flood->firstAnswer, "127.0.0.1", flood->port);
+      }
+    });
+    RunOptions options;
+    options.started = [](pid_t pid) {
+      // A run still waiting after 30 s waits for ever: ended by SIGKILL.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      siginfo_t info = {};
+      while (std::chrono::steady_clock::now() < until) {
+        info.si_pid = 0;
+        if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      ::kill(pid, SIGKILL);
+    };
+    KelnetRun run = RunProgram(KELNET_BINARY, {c.read ? "-R" : "-W", "local.bin", "abcd", fake.Address()},
+                               dir.path(), fake.Address(), options);
+    flood->stop = true;
+    flooder.join();
+    EXPECT_EQ(run.status, 0) << c.read;
+    EXPECT_TRUE((c.read ? ReadFile(dir.File("local.bin")) : files->written) == content) << c.read;
+    EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kOk) << c.read;
+  }
 }
 
 TEST(UserFileRead, EmptyServedFileLeavesAnEmptyLocalFile) {
