@@ -12,13 +12,6 @@
 
 namespace {
 
-struct SKindEntry {
-  int32_t resultRule;
-  int32_t argumentRule;
-  int32_t count;
-  const TypeList* signature;  // empty list when the kind has none
-};
-
 // The kind's entry; a kind without result rule is internal error `missing`.
 SKindEntry LookUp(const CSignatureTable& table, int32_t kind, int missing) {
   static const TypeList kEmpty;
@@ -142,7 +135,16 @@ STypeInfo CheckCall(const SKindEntry& entry, const TypeList& types) {
   return gNoTypePair;
 }
 
-STypeInfo ExpectedArgument(const SKindEntry& entry, const TypeList& types, unsigned k) {
+// The first argument (types[1] on) that has a data type; null when none has.
+const STypeInfo* FirstTypedArgument(const TypeList& types) {
+  for (size_t i = 1; i < types.size(); ++i)
+    if (types[i].dataType != 0) return &types[i];
+  return nullptr;
+}
+
+// The type argument k must have; `first` is the first argument with a data
+// type (null for none), read by the same-type rules only.
+STypeInfo ExpectedArgument(const SKindEntry& entry, const TypeList& types, unsigned k, const STypeInfo* first) {
   const int32_t result = entry.resultRule;
   const int32_t argument = entry.argumentRule;
 
@@ -157,9 +159,6 @@ STypeInfo ExpectedArgument(const SKindEntry& entry, const TypeList& types, unsig
     return gNoTypePair;
   }
   if (IsSameTypeRule(argument)) {
-    const STypeInfo* first = nullptr;
-    for (size_t i = 1; i < types.size() && first == nullptr; ++i)
-      if (types[i].dataType != 0) first = &types[i];
     if (first == nullptr) return gNoTypePair;
     if (argument == SameIntegerType) CheckIntegerType(*first);
     const size_t index = static_cast<size_t>(k) + 1;
@@ -168,6 +167,18 @@ STypeInfo ExpectedArgument(const SKindEntry& entry, const TypeList& types, unsig
     return gNoTypePair;
   }
   return gNoTypePair;
+}
+
+// Whether ExpectedArgument reads `first`: a same-type rule, unless the
+// signature gives the argument types.
+bool ReadsFirstTyped(const SKindEntry& entry) {
+  return IsSameTypeRule(entry.argumentRule) && entry.resultRule != ArgumentsFromSignature &&
+         entry.resultRule != ResultAndArgumentsFromSignature;
+}
+
+// The same, searching the first typed argument itself.
+STypeInfo ExpectedArgument(const SKindEntry& entry, const TypeList& types, unsigned k) {
+  return ExpectedArgument(entry, types, k, ReadsFirstTyped(entry) ? FirstTypedArgument(types) : nullptr);
 }
 
 }  // namespace
@@ -186,4 +197,23 @@ STypeInfo CheckCallAndResultType(const CSignatureTable& table, int32_t kind, con
 
 STypeInfo ExpectedArgumentType(const CSignatureTable& table, int32_t kind, const TypeList& types, unsigned k) {
   return ExpectedArgument(LookUp(table, kind, 113), types, k);
+}
+
+CExpectedArgumentTypes::CExpectedArgumentTypes(int32_t kind, const TypeList& types)
+    : CExpectedArgumentTypes(ProgramLookUp(kind, 113), types) {}
+
+CExpectedArgumentTypes::CExpectedArgumentTypes(const CSignatureTable& table, int32_t kind, const TypeList& types)
+    : CExpectedArgumentTypes(LookUp(table, kind, 113), types) {}
+
+CExpectedArgumentTypes::CExpectedArgumentTypes(const SKindEntry& entry, const TypeList& types)
+    : entry_(entry), types_(types) {
+  if (!ReadsFirstTyped(entry)) return;
+  if (const STypeInfo* first = FirstTypedArgument(types)) {
+    typed_ = true;
+    first_ = *first;
+  }
+}
+
+STypeInfo CExpectedArgumentTypes::For(unsigned k) const {
+  return ExpectedArgument(entry_, types_, k, typed_ ? &first_ : nullptr);
 }

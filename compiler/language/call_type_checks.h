@@ -41,9 +41,44 @@ enum EArgumentRule : int32_t {
 // `types`: [0] the node's own type, [k + 1] the type of argument k.
 // Tests the node and returns its result type ({0, 0} where none follows).
 STypeInfo CheckCallAndResultType(int32_t kind, const TypeList& types);
-// The type argument k must have; {0, 0} accepts any type.
+// The type argument k must have; {0, 0} accepts any type. For the
+// same-type rules each answer searches the arguments: a loop over all the
+// arguments of a node asks CExpectedArgumentTypes (below) instead.
 STypeInfo ExpectedArgumentType(int32_t kind, const TypeList& types, unsigned k);
 
 // The same, read from `table` instead of gSignatureTable.
 STypeInfo CheckCallAndResultType(const CSignatureTable& table, int32_t kind, const TypeList& types);
 STypeInfo ExpectedArgumentType(const CSignatureTable& table, int32_t kind, const TypeList& types, unsigned k);
+
+// A kind's rules as the signature table gives them.
+struct SKindEntry {
+  int32_t resultRule;
+  int32_t argumentRule;
+  int32_t count;
+  const TypeList* signature;  // empty list when the kind has none
+};
+
+// The answers of ExpectedArgumentType for every argument of one node, each
+// in constant time: the first argument with a data type, which the
+// same-type rules compare against, is searched once per node rather than
+// once per argument (a call may have tens of thousands of arguments, none
+// of them typed). `types` stays referenced and may change between two
+// questions only as the type walk changes it: entry k + 1 set to the
+// answer for k. That keeps the first typed entry's type, though not
+// its place.
+class CExpectedArgumentTypes {
+ public:
+  CExpectedArgumentTypes(int32_t kind, const TypeList& types);
+  CExpectedArgumentTypes(const CSignatureTable& table, int32_t kind, const TypeList& types);
+
+  // As ExpectedArgumentType(kind, types, k), errors included.
+  STypeInfo For(unsigned k) const;
+
+ private:
+  CExpectedArgumentTypes(const SKindEntry& entry, const TypeList& types);
+
+  SKindEntry entry_;
+  const TypeList& types_;
+  bool typed_ = false;  // an argument has a data type
+  STypeInfo first_;     // the first one that has, when typed_
+};

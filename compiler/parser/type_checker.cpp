@@ -160,9 +160,11 @@ void CTypeWalk::CheckOwnTypes(SProgramObject& o, int& position) {
   const STypeInfo result = CheckCallAndResultType(o.kind, types);
   if (o.MergeDataType(result.bitLength, result.dataType)) types[0] = TypeOf(o);
 
+  // Asked once per argument: the answers cost constant time each.
+  const CExpectedArgumentTypes expectedTypes(o.kind, types);
   for (size_t k = 0; k < n; ++k) {
     position = static_cast<int>(k);
-    const STypeInfo expected = ExpectedArgumentType(o.kind, types, static_cast<unsigned>(k));
+    const STypeInfo expected = expectedTypes.For(static_cast<unsigned>(k));
     if (expected == types[k + 1] || expected == gNoTypePair) continue;
     SProgramObject& input = *o.inputs[k];
     if (input.dataType != 0)

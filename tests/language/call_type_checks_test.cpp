@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "core/messages.h"
@@ -58,6 +59,8 @@ const CSignatureTable& TestTable() {
         {1009, ResultOfArgument2, NoArgumentRule, 0, {{0, 0}}},
         {1010, 99, 99, 0, {{4, 2}}},
         {1011, ResultOfArgument1, 11, 0, {{0, 0}}},
+        {1012, NoResultRule, SameNonBitType, 0, {{0, 0}}},
+        {1013, ArgumentsFromSignature, SameType, -1, {{0, 0}, {4, 2}, {0, 0}}},
     };
     for (const auto& row : extra) {
       t.resultRule[row.kind] = row.result;
@@ -178,6 +181,87 @@ TEST(CallTypeChecks, ExpectedArgumentType) {
   }
 }
 
+// Whether every argument of a call with `arguments` arguments has an entry
+// in the kind's signature where its rule reads one (else internal error 106).
+bool SignatureCovers(const CSignatureTable& table, int32_t kind, size_t arguments) {
+  const int32_t result = table.resultRule.at(kind);
+  if (result != ArgumentsFromSignature && result != ResultAndArgumentsFromSignature) return true;
+  const int64_t count = table.argumentCount.at(kind);
+  const size_t entries = table.signature.at(kind).size();
+  for (size_t k = 0; k < arguments; ++k)
+    if (!(count < 0 && static_cast<int64_t>(k) > -count) && entries <= k + 1) return false;
+  return true;
+}
+
+TEST(CallTypeChecks, ExpectedArgumentTypesOfANodeAnswerAsEachArgumentAlone) {
+  // One kind per rule that reads the argument types, and rules that do not.
+  const int32_t kinds[] = {
+      16,    // and: same type, result of argument 1
+      18,    // ==: same type, result from the signature
+      40,    // min: same numeric type
+      90,    // floor: same float type
+      89,    // mod: same integer type, which the first typed argument must be
+      1012,  // same non-bit type
+      61,    // assignment: same type, but the signature gives result and arguments
+      1013,  // same type, but the signature gives the arguments
+      113,   // sendtcp: the signature gives the first arguments, then any type
+      1006,  // string arguments
+      1007,  // forbidden first type
+      44,    // read: no argument rule
+  };
+  // [0] the node's own type, then the arguments.
+  const TypeList patterns[] = {
+      {{0, 0}},                                                  // no arguments
+      {{0, 0}, {0, 0}},                                          // one, untyped
+      {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},          // none typed
+      {{5, 2}, {0, 0}, {0, 0}, {0, 0}},                          // only the node typed
+      {{0, 0}, {4, 0}, {5, 0}, {0, 0}, {4, 0}},                  // bit lengths only
+      {{0, 0}, {5, 2}, {0, 0}, {0, 0}, {0, 0}},                  // first typed
+      {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {5, 2}},                  // last typed
+      {{0, 0}, {0, 0}, {4, 0}, {0, 0}, {5, 3}},                  // last typed, a length before it
+      {{0, 0}, {0, 0}, {5, 3}, {0, 0}, {5, 2}, {0, 0}, {7, 4}},  // mixed, conflicting
+      {{0, 0}, {0, 0}, {7, 4}, {7, 0}, {7, 4}, {0, 0}},          // mixed, agreeing
+      {{0, 0}, {4, 2}, {0, 0}, {4, 2}},                          // first typed as a forbidden type
+      {{0, 0}, {0, 0}, {12, 6}, {0, 0}},                         // a string
+      {{0, 0}, {1, 1}, {0, 0}},                                  // a bit
+      {{0, 0}, {0, 0}, {10, 3}, {0, 0}, {10, 3}},                // 64-bit integers
+  };
+  for (const int32_t kind : kinds) {
+    for (size_t p = 0; p < std::size(patterns); ++p) {
+      if (!SignatureCovers(TestTable(), kind, patterns[p].size() - 1)) continue;
+      SCOPED_TRACE("kind " + std::to_string(kind) + ", pattern " + std::to_string(p));
+      // As the type walk: ask for argument k, then give an untyped argument
+      // the expected type; a typed one that misfits ends the walk.
+      TypeList types = patterns[p];
+      const CExpectedArgumentTypes node(TestTable(), kind, types);
+      for (unsigned k = 0; k + 1 < types.size(); ++k) {
+        SCOPED_TRACE("k=" + std::to_string(k));
+        const SOutcome alone = Outcome([&] { return ExpectedArgumentType(TestTable(), kind, types, k); });
+        const SOutcome once = Outcome([&] { return node.For(k); });
+        ASSERT_EQ(Show(once), Show(alone));
+        ASSERT_EQ(once.text, alone.text);
+        if (alone.what != "ok") break;
+        if (alone.type == types[k + 1] || alone.type == gNoTypePair) continue;
+        if (types[k + 1].dataType != 0) break;
+        types[k + 1] = alone.type;
+      }
+    }
+  }
+}
+
+TEST(CallTypeChecks, ExpectedArgumentTypesOfTheProgramTable) {
+  // The program's own table, looked up by kind alone.
+  TypeList types = {{0, 0}, {0, 0}, {0, 0}, {5, 2}, {0, 0}};
+  const CExpectedArgumentTypes add(16, types);
+  for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(Show(Outcome([&] { return add.For(k); })), "ok 5/2");
+  types = {{0, 0}, {0, 0}, {7, 4}};
+  const CExpectedArgumentTypes mod(89, types);
+  EXPECT_EQ(Show(Outcome([&] { return mod.For(0); })), "runtime 13");
+  types = {{0, 0}, {0, 0}, {0, 0}};
+  const CExpectedArgumentTypes pow(52, types);
+  EXPECT_EQ(Show(Outcome([&] { return pow.For(1); })), "ok 7/4");
+}
+
 TEST(CallTypeChecks, MessageTexts) {
   SOutcome o = Outcome([] { return CheckCallAndResultType(16, {{0, 0}, {1, 1}, {4, 2}}); });
   EXPECT_EQ(o.text, kSameTypeText + " 1-tes Argument von ");
@@ -199,6 +283,10 @@ TEST(CallTypeChecksDeathTest, InternalErrors) {
   EXPECT_EXIT(ExpectedArgumentType(TestTable(), 1008, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, 3),
               testing::ExitedWithCode(106), "");
   EXPECT_EXIT(CheckCallAndResultType(TestTable(), 1009, {}), testing::ExitedWithCode(105), "");
+  EXPECT_EXIT(CExpectedArgumentTypes(65531, {{0, 0}, {0, 0}}), testing::ExitedWithCode(113), "");
+  EXPECT_EXIT(CExpectedArgumentTypes(TestTable(), 65531, {{0, 0}}), testing::ExitedWithCode(113), "");
+  const TypeList four = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+  EXPECT_EXIT(CExpectedArgumentTypes(52, four).For(2), testing::ExitedWithCode(106), "");
 }
 
 }  // namespace

@@ -142,6 +142,41 @@ TEST_F(TypeCheckerTest, UntypedArgumentTakesTheExpectedType) {
   EXPECT_EQ(CaptureStdout([&] { CheckProgramTypes(list); }), "");
 }
 
+TEST_F(TypeCheckerTest, UntypedArgumentsTakeTheTypeOfTheFirstTypedOne) {
+  // u0 + u1 + 3u16 + u3 + 2s16: the untyped arguments before and after the
+  // first typed one take its type, announced in argument order; the second
+  // typed one is tested against it.
+  std::vector<SProgramObject*> inputs;
+  for (int i = 0; i < 5; ++i) inputs.push_back(Untyped("u" + std::to_string(i)));
+  inputs[2] = Constant("3u16", 5, 2);
+  SProgramObject* sum = Make(kKindPlus, "+", 0, 0, inputs);
+  sum->text = "sum";
+  gSettings.verbose = 1;
+  std::string announced;
+  for (const int i : {0, 1, 3, 4})
+    announced += "Warnung: Es wird eine implizite Konvertierung vorgenommen\n  =>  u" + std::to_string(i) +
+                 " -> \"u16\" in >+<\n";
+  EXPECT_EQ(CaptureStdout([&] { EXPECT_EQ(Outcome(sum), "ok"); }), announced);
+  for (const SProgramObject* input : inputs) EXPECT_EQ((STypeInfo{input->bitLength, input->dataType}), (STypeInfo{5, 2}));
+
+  // With a second typed argument of another type the check stops there.
+  std::vector<SProgramObject*> mixed = {Untyped("m0"), Constant("3u16", 5, 2), Untyped("m2"), Constant("2s16", 5, 3),
+                                        Untyped("m4")};
+  SProgramObject* conflict = Make(kKindPlus, "+", 0, 0, mixed);
+  conflict->text = "conflict";
+  gSettings.verbose = 0;
+  EXPECT_EQ(Outcome(conflict), "runtime 14 " + kSameTypeText + " 3-tes Argument von : >conflict<");
+  EXPECT_EQ((STypeInfo{mixed[4]->bitLength, mixed[4]->dataType}), (STypeInfo{0, 0}));
+
+  // None typed: none takes a type, however many there are.
+  std::vector<SProgramObject*> many;
+  for (int i = 0; i < 20000; ++i) many.push_back(Untyped("n"));
+  SProgramObject* untyped = Make(kKindPlus, "+", 0, 0, many);
+  EXPECT_EQ(Outcome(untyped), "ok");
+  for (const SProgramObject* input : many) ASSERT_EQ(input->dataType, 0);
+  EXPECT_EQ(untyped->dataType, 0);
+}
+
 TEST_F(TypeCheckerTest, InternalVariablesTakeTheTypeOfTheirFirstInput) {
   SProgramObject* plain = Make(kKindVariable, "$x_4", 0, 0, {Constant("1u16", 5, 2), Make(kKindVariable, "a")});
   EXPECT_EQ(Outcome(plain), "ok");  // the undefined variable among its inputs is not visited
