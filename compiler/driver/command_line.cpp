@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "core/catalog.h"
 #include "core/error_exits.h"
@@ -52,38 +53,84 @@ bool TakesNegativeValues(const std::string& word, bool follows, const po::option
   return longName == "timeout" && follows && equals == std::string::npos;
 }
 
+// Whether the option library leaves `word` to the positional values when it
+// stands at the front of the words still to parse: it is no long option
+// ("--x"), no short option ("-x") and no terminator ("--").
+bool IsPlainWord(const std::string& word) { return word.empty() || word[0] != '-' || word == "-"; }
+
 // The default style reads "-2" as an option. A negative number that stands
 // among the values of --sortaddresstable, --location or --timeout is handed
 // over as a plain value word instead, so the library gives it to the option
 // like "2".
+//
+// Every word that ends up as a plain value word (such a negative number, or
+// a word the library would leave to the positional values anyway) is
+// decided once, when the parser is made, from the words before it. A call
+// then takes the whole run of such words at the front in one step and gives
+// back one positional value per word, as the library would have made them
+// one at a time; it merges them into the option in front afterwards. So
+// the parse costs the length of the command line, not the square of the
+// number of values.
 class NegativeValueParser {
  public:
   NegativeValueParser(std::vector<std::string> words, const po::options_description& table)
-      : words_(std::move(words)), table_(&table) {}
+      : words_(std::make_shared<const Words>(Classify(std::move(words), table))) {}
 
   std::vector<po::option> operator()(std::vector<std::string>& rest) const {
-    if (rest.empty() || rest.size() > words_.size() || !IsNegativeNumber(rest[0])) return {};
-    size_t at = words_.size() - rest.size();
-    if (words_[at] != rest[0]) return {};
-    size_t back = at;
-    while (back > 0) {
-      const std::string& word = words_[--back];
-      if (word == "--") return {};
-      if (!word.empty() && word[0] == '-' && !IsNegativeNumber(word)) {
-        if (!TakesNegativeValues(word, back + 1 == at, *table_)) return {};
-        po::option value;
-        value.value.push_back(rest[0]);
-        value.original_tokens.push_back(rest[0]);
-        rest.erase(rest.begin());
-        return {value};
-      }
+    const Words& words = *words_;
+    size_t count = words.text.size();
+    if (rest.empty() || rest.size() > count) return {};
+    size_t at = count - rest.size();
+    if (words.text[at] != rest[0]) return {};
+    // The library also asks its style parsers about one word alone (the
+    // value after an option); such a call only ever took a negative value.
+    size_t end = at;
+    if (rest.size() == 1) {
+      if (words.negativeValue[at]) end = at + 1;
+    } else {
+      while (end < count && (words.negativeValue[end] || IsPlainWord(words.text[end]))) ++end;
     }
-    return {};
+    if (end == at) return {};
+    std::vector<po::option> values(end - at);
+    for (size_t i = 0; i < values.size(); ++i) {
+      values[i].value.push_back(rest[i]);
+      values[i].original_tokens.push_back(rest[i]);
+    }
+    rest.erase(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(values.size()));
+    return values;
   }
 
  private:
-  std::vector<std::string> words_;
-  const po::options_description* table_;
+  struct Words {
+    std::vector<std::string> text;
+    std::vector<bool> negativeValue;  // a negative number taken as a value
+  };
+
+  // A negative number is a value when the nearest word before it that looks
+  // like an option (starts with '-' and is no negative number) is one of the
+  // options that take negative values; "--" and any other option make it
+  // an option word itself.
+  static Words Classify(std::vector<std::string> text, const po::options_description& table) {
+    Words words{std::move(text), {}};
+    words.negativeValue.assign(words.text.size(), false);
+    size_t anchor = words.text.size();  // none yet
+    bool anchorTakesLater = false;      // for the words after the first behind it
+    for (size_t i = 0; i < words.text.size(); ++i) {
+      const std::string& word = words.text[i];
+      bool negative = IsNegativeNumber(word);
+      if (negative && anchor < i && words.text[anchor] != "--") {
+        words.negativeValue[i] =
+            anchor + 1 == i ? TakesNegativeValues(words.text[anchor], true, table) : anchorTakesLater;
+      }
+      if (!word.empty() && word[0] == '-' && !negative) {
+        anchor = i;
+        anchorTakesLater = word != "--" && TakesNegativeValues(word, false, table);
+      }
+    }
+    return words;
+  }
+
+  std::shared_ptr<const Words> words_;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "driver/command_line.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,266 @@ TEST(CommandLineDeathTest, RejectedValuesEndWithTheirStatus) {
   };
   for (const auto& c : cases) {
     EXPECT_EXIT(Apply(c.args), testing::ExitedWithCode(c.status), "") << c.args[1];
+  }
+}
+
+
+// What the parse of `args` stores: every option with its values, in name
+// order, or the option library's message. Values of a vector option are
+// listed one by one, so a value given to the wrong option shows.
+std::string ParseOutcome(std::vector<const char*> args) {
+  args.insert(args.begin(), "kelcomp");
+  auto table = BuildOptionTable();
+  try {
+    auto options = ParseCommandLine(static_cast<int>(args.size()), args.data(), table);
+    std::ostringstream out;
+    for (const auto& [name, entry] : options) {
+      out << name << "=";
+      const boost::any& value = entry.value();
+      if (const auto* ints = boost::any_cast<std::vector<int>>(&value)) {
+        for (size_t i = 0; i < ints->size(); ++i) out << (i ? "," : "") << (*ints)[i];
+      } else if (const auto* reals = boost::any_cast<std::vector<double>>(&value)) {
+        for (size_t i = 0; i < reals->size(); ++i) out << (i ? "," : "") << (*reals)[i];
+      } else if (const auto* number = boost::any_cast<int>(&value)) {
+        out << *number;
+      } else if (const auto* text = boost::any_cast<std::string>(&value)) {
+        out << "'" << *text << "'";
+      } else {
+        out << "?";
+      }
+      out << " ";
+    }
+    return out.str();
+  } catch (const boost::program_options::error& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+TEST(CommandLineShapes, ValuesOfSeveralValueOptions) {
+  const struct {
+    std::vector<const char*> args;
+    const char* outcome;
+  } cases[] = {
+      {{"-s", "1", "-2", "3"},
+         "sortaddresstable=1,-2,3 "},
+      {{"-s", "-1", "-2", "-3"},
+         "sortaddresstable=-1,-2,-3 "},
+      {{"-s", "-1", "2", "-3", "4"},
+         "sortaddresstable=-1,2,-3,4 "},
+      {{"-s", "0", "-0", "007", "-08"},
+         "sortaddresstable=0,0,7,-8 "},
+      {{"--sortaddresstable=-1", "-2", "3"},
+         "sortaddresstable=-1,-2,3 "},
+      {{"--sortaddresstable=5"},
+         "sortaddresstable=5 "},
+      {{"--sortaddresstable=", "1"},
+         "error: the argument for option '--sortaddresstable' should follow immediately after the equal sign"},
+      {{"--sort", "-4", "5", "-6", "--nolog"},
+         "nolog='' sortaddresstable=-4,5,-6 "},
+      {{"-s5", "-6", "7"},
+         "sortaddresstable=5,-6,7 "},
+      {{"-s-5", "-6"},
+         "sortaddresstable=-5,-6 "},
+      {{"-s", "1", "-s", "-2", "3"},
+         "sortaddresstable=1,-2,3 "},
+      {{"-s", "1", "--sortaddresstable", "-2", "-s3", "-4"},
+         "sortaddresstable=1,-2,3,-4 "},
+      {{"-s", "1", "-2", "--", "-3", "4"},
+         "sortaddresstable=1,-2 "},
+      {{"--", "-s", "-1", "2"},
+         ""},
+      {{"-s", "--", "1"},
+         "error: the argument ('--') for option '--sortaddresstable' is invalid"},
+      {{"-c", "--", "-s", "-1", "-2"},
+         "config='--' sortaddresstable=-1,-2 "},
+      {{"-c", "--", "-1"},
+         "error: unrecognised option '-1'"},
+      {{"-s"},
+         "error: the required argument for option '--sortaddresstable' is missing"},
+      {{"-s", "1", "-s"},
+         "error: the required argument for option '--sortaddresstable' is missing"},
+      {{"-s", "--nolog"},
+         "error: the argument ('--nolog') for option '--sortaddresstable' is invalid"},
+      {{"-s", "-c", "x"},
+         "error: the required argument for option '--sortaddresstable' is missing"},
+      {{"-s", "-x"},
+         "error: the argument ('-x') for option '--sortaddresstable' is invalid"},
+      {{"-s", "1", "-c", "x", "-2"},
+         "error: unrecognised option '-2'"},
+      {{"-s", "1", "-c", "x", "2"},
+         "config='x' sortaddresstable=1 "},
+      {{"-c", "x", "-s", "-1", "-2"},
+         "config='x' sortaddresstable=-1,-2 "},
+      {{"-s", "-1", "-c"},
+         "error: the required argument for option '--config' is missing"},
+      {{"-s", "1", "2", "--nolog", "3"},
+         "nolog='' sortaddresstable=1,2 "},
+      {{"-s", "1", "--nolog", "-3"},
+         "error: unrecognised option '-3'"},
+      {{"-s", "1", "-", "-2"},
+         "error: unrecognised option '-2'"},
+      {{"-s", "1", "", "-2"},
+         "error: the argument for option '--sortaddresstable' is invalid"},
+      {{"-s", "1", "x", "2"},
+         "error: the argument ('x') for option '--sortaddresstable' is invalid"},
+      {{"-s", "-1.5"},
+         "error: the argument ('-1.5') for option '--sortaddresstable' is invalid"},
+      {{"-s", "1", "-1.5"},
+         "error: the argument ('-1.5') for option '--sortaddresstable' is invalid"},
+      {{"-s", "1", "-2x"},
+         "error: unrecognised option '-2x'"},
+      {{"-s", "1", "-9999999999"},
+         "error: the argument ('-9999999999') for option '--sortaddresstable' is invalid"},
+      {{"-s", "1", "-2", "--verbose", "-3"},
+         "sortaddresstable=1,-2 verbose=-3 "},
+      {{"-s", "1", "-2", "-o", "-3", "-4"},
+         "error: unrecognised option '-4'"},
+      {{"x", "-1"},
+         "error: unrecognised option '-1'"},
+      {{"-c", "cfg", "x", "y"},
+         "config='cfg' "},
+      {{"-s", "-1", "-2", "-l", "-3", "4", "-s", "-5"},
+         "location=-3,4 sortaddresstable=-1,-2,-5 "},
+      {{"-l", "1.5", "-2.5"},
+         "location=1.5,-2.5 "},
+      {{"-l", "-1.5", "-2.5", "-3.5"},
+         "location=-1.5,-2.5,-3.5 "},
+      {{"-l", "1", "-2."},
+         "error: unrecognised option '-2.'"},
+      {{"-l", "1", "-.5"},
+         "error: unrecognised option '-.5'"},
+      {{"-l", "1", "x"},
+         "error: the argument ('x') for option '--location' is invalid"},
+      {{"-l"},
+         "error: the required argument for option '--location' is missing"},
+      {{"-l", "1", "-l", "-2"},
+         "location=1,-2 "},
+      {{"--location=-1", "-2"},
+         "location=-1,-2 "},
+      {{"--loc", "-1", "2"},
+         "location=-1,2 "},
+      {{"--l", "1", "2"},
+         "error: option '--l' is ambiguous and matches '--language', and '--location'"},
+      {{"-l1", "-2"},
+         "location=1,-2 "},
+      {{"-sl", "2"},
+         "error: the argument ('l') for option '--sortaddresstable' is invalid"},
+      {{"-ls", "-2"},
+         "error: the argument ('s') for option '--location' is invalid"},
+      {{"-l", "1", "2", "-o", "-3", "-4"},
+         "error: unrecognised option '-4'"},
+      {{"--timeout", "-5"},
+         "timeout=-5 "},
+      {{"--tim", "-7"},
+         "timeout=-7 "},
+      {{"--timeout", "5", "-3"},
+         "error: unrecognised option '-3'"},
+      {{"--timeout=5", "-3"},
+         "error: unrecognised option '-3'"},
+      {{"-s", "1", "--timeout", "-5", "-6"},
+         "error: unrecognised option '-6'"},
+      {{"--verbose", "-1", "-2"},
+         "error: unrecognised option '-2'"},
+      {{"-s", "1", "-2", "--bogus", "-3"},
+         "error: unrecognised option '--bogus'"},
+      {{"-s", "1", "-2", "--mac", "x"},
+         "error: option '--mac' is ambiguous and matches '--macrofuncout', and '--macroout'"},
+      {{"-c", "a", "-s", "2", "-c", "b"},
+         "error: option '--config' cannot be specified more than once"},
+      {{"-s", "-1", "--", "--"},
+         "sortaddresstable=-1 "},
+      {{"-s", "1", "--", "--", "-2"},
+         "sortaddresstable=1 "},
+      {{"-c", "x", "--nolog", "-s", "2", "y", "-3"},
+         "error: the argument ('y') for option '--sortaddresstable' is invalid"},
+      {{},
+         ""},
+      {{"-s", "1", "2", "3", "-c", "x", "4", "-5"},
+         "error: unrecognised option '-5'"},
+      {{"-s", "1", "2", "-", "3"},
+         "error: the argument ('-') for option '--sortaddresstable' is invalid"},
+      {{"-l", "1", "--", "2"},
+         "location=1 "},
+      {{"-s", "-1", "-l", "2", "-3", "--nolog", "-s", "4", "-5", "--", "-6"},
+         "location=2,-3 nolog='' sortaddresstable=-1,4,-5 "},
+      {{"--sortaddresstable", "1", "--sortaddresstable=-2", "-3", "--so", "4", "-5"},
+         "sortaddresstable=1,-2,-3,4,-5 "},
+      {{"-l", "-1e3", "2"},
+         "location=-1000,2 "},
+      {{"-l", "1", "2e-3", "-3"},
+         "location=1,0.002,-3 "},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const char* word : c.args) shown += std::string("[") + word + "]";
+    EXPECT_EQ(ParseOutcome(c.args), c.outcome) << shown;
+  }
+}
+
+// Long runs of values of both signs, split by other options, repeated -s and
+// -l and a "--": each value lands in the option in front of it, in order.
+TEST(CommandLineShapes, LongRunsOfValuesKeepTheirOrder) {
+  std::vector<std::string> words;
+  std::vector<int> sorts;
+  std::vector<double> location;
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+  for (int run = 0; run < 40; ++run) {
+    bool sort = next() % 2 == 0;
+    words.push_back(sort ? (next() % 2 ? "-s" : "--sortaddresstable") : (next() % 2 ? "-l" : "--location"));
+    int count = 1 + static_cast<int>(next() % 200);
+    for (int i = 0; i < count; ++i) {
+      int magnitude = static_cast<int>(next() % 10);
+      int value = next() % 2 ? -magnitude : magnitude;
+      words.push_back(std::to_string(value) + (sort ? "" : ".5"));
+      if (sort) {
+        sorts.push_back(value);
+      } else {
+        location.push_back(value < 0 || words.back()[0] == '-' ? value - 0.5 : value + 0.5);
+      }
+    }
+    // Options that take no value or one, each given once.
+    if (run == 10) words.push_back("--nolog");
+    if (run == 20) words.insert(words.end(), {"-o", "-7"});
+    if (run == 30) words.insert(words.end(), {"--timeout", "-2"});
+  }
+  words.push_back("--");
+  words.push_back("-3");
+  words.push_back("4");
+
+  std::vector<const char*> args{"kelcomp"};
+  for (const std::string& word : words) args.push_back(word.c_str());
+  auto table = BuildOptionTable();
+  auto options = ParseCommandLine(static_cast<int>(args.size()), args.data(), table);
+  EXPECT_EQ(options["sortaddresstable"].as<std::vector<int>>(), sorts);
+  EXPECT_EQ(options["location"].as<std::vector<double>>(), location);
+  EXPECT_EQ(options["output"].as<std::string>(), "-7");
+  EXPECT_EQ(options["timeout"].as<int>(), -2);
+  EXPECT_EQ(options.count("nolog"), 1u);
+}
+
+// The parse of a long list of values costs its length: 100,000 negative or
+// 200,000 positive values after one option take a fraction of a second in a
+// release build (a parse that went over the earlier words, or moved all the
+// later ones, for each value took about a minute for either).
+TEST(CommandLineShapes, ManyValuesParseInLinearTime) {
+  const struct {
+    const char* sign;
+    int count;
+  } cases[] = {{"-", 100000}, {"", 200000}};
+  for (const auto& c : cases) {
+    std::vector<std::string> words{"-s"};
+    for (int i = 0; i < c.count; ++i) words.push_back(c.sign + std::to_string(i % 10));
+    std::vector<const char*> args{"kelcomp"};
+    for (const std::string& word : words) args.push_back(word.c_str());
+    auto table = BuildOptionTable();
+    auto start = std::chrono::steady_clock::now();
+    auto options = ParseCommandLine(static_cast<int>(args.size()), args.data(), table);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto& sorts = options["sortaddresstable"].as<std::vector<int>>();
+    ASSERT_EQ(sorts.size(), static_cast<size_t>(c.count));
+    EXPECT_EQ(sorts.back(), (*c.sign ? -1 : 1) * ((c.count - 1) % 10));
+    EXPECT_LT(seconds, 20.0) << "sign '" << c.sign << "'";
   }
 }
 
