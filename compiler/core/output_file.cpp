@@ -127,26 +127,41 @@ int MakeTempFile(const std::string& target, std::string& made) {
   }
 }
 
-// Where the symbolic link `link` leads, links followed: the file an open
-// that creates it would write. False where the links go round or past the
-// system's bound, where an open fails too.
+// Whether the symbolic link `link` (its lstat in `linkStatus`) may be
+// followed: not where another user has put it into a folder that everyone
+// may write in and that keeps its files to their owners (the sticky bit, as
+// /tmp), unless that user owns the folder too. This is the system's own rule
+// for such links when it follows them itself; following them here must not
+// be a way round it.
+bool MayFollowLink(const std::string& link, const struct stat& linkStatus) {
+  if (linkStatus.st_uid == geteuid()) return true;
+  const std::size_t slash = link.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : link.substr(0, slash);
+  struct stat folderStatus;
+  if (stat(folder.c_str(), &folderStatus) != 0) return false;
+  const mode_t shared = S_ISVTX | S_IWOTH;
+  return (folderStatus.st_mode & shared) != shared || folderStatus.st_uid == linkStatus.st_uid;
+}
+
+// Where the symbolic link `link` leads, links followed one by one, each
+// link's target read against the link's folder: the file an open that
+// creates it would write. The folders on the way are left to the system,
+// which applies its own rules to the links among them when the path is
+// used. False where a link may not be followed (MayFollowLink), or the
+// links go round or past the system's bound, where an open fails too.
 bool LinkTarget(const std::string& link, std::string& target) {
-  if (char* real = realpath(link.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
-    return true;
-  }
-  // A link to a file not yet there: read link by link.
   std::string at = link;
   std::vector<char> buffer(PATH_MAX + 1);
+  struct stat st;
+  if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
   for (int hops = 0; hops < 40; ++hops) {
+    if (!MayFollowLink(at, st)) return false;
     const ssize_t length = readlink(at.c_str(), buffer.data(), buffer.size());
     if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) return false;
     std::string next(buffer.data(), static_cast<std::size_t>(length));
     const std::size_t slash = at.rfind('/');
     if (next.empty()) return false;
     if (next[0] != '/' && slash != std::string::npos) next = at.substr(0, slash + 1) + next;
-    struct stat st;
     if (lstat(next.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
       target = next;
       return true;

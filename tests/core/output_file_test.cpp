@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <tuple>
+#include <vector>
+
 #include "backend/backend_test_support.h"
 
 using namespace backend_test;
@@ -199,6 +202,137 @@ TEST_F(OutputFileTest, SymbolicLinkToAFileNotYetThereMakesTheFile) {
       EXPECT_EQ(ReadFile(root + cases[k].made), "new");
     }
     EXPECT_EQ(ListDir(root).find(".tmp"), std::string::npos) << ListDir(root);
+  }
+}
+
+// A chain of links is followed as far as the system follows one when it
+// opens a file (40 links), to a file that is there or not: one link more
+// and the output cannot be created.
+TEST_F(OutputFileTest, ChainOfLinksEndsAtTheSystemsBound) {
+  for (const int links : {40, 41}) {
+    for (const bool there : {true, false}) {
+      SCOPED_TRACE(std::to_string(links) + (there ? " links to a file" : " links to no file"));
+      const std::string root = MakeTempDir();
+      if (there) WriteFile(root + "end.txt", "previous");
+      for (int k = 1; k <= links; ++k) {
+        const std::string to = k == links ? "end.txt" : "l" + std::to_string(k + 1);
+        ASSERT_EQ(symlink(to.c_str(), (root + "l" + std::to_string(k)).c_str()), 0);
+      }
+      gSettings.workDir = root;
+      COutputFile file;
+      SRun run = Capture([&] {
+        OpenOutputFile("l1", file, true);
+        file.Stream() << "new";
+        CloseOutputFile(file);
+      });
+      if (links <= 40) {
+        EXPECT_EQ(run.status, -1);
+        EXPECT_EQ(ReadFile(root + "end.txt"), "new");
+      } else {
+        EXPECT_EQ(run.status, 8);
+        EXPECT_EQ(ReadFile(root + "end.txt"), there ? "previous" : "");
+        EXPECT_FALSE(!there && Exists(root + "end.txt"));
+      }
+      EXPECT_EQ(ListDir(root).find(".tmp"), std::string::npos);
+    }
+  }
+}
+
+// A symbolic link that another user has put into a folder that everyone may
+// write in and that keeps its files to their owners (the sticky bit, as
+// /tmp) is not followed, unless that user owns the folder too: the system
+// refuses to follow such a link itself, and an output named by it must not
+// be a way round that. Each link of a chain is judged in its own folder.
+// Links of the user, or in other folders, are followed as before.
+TEST_F(OutputFileTest, LinkPlantedInASharedStickyFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another user need root";
+  const uid_t user = geteuid();
+  const uid_t other = 65534;
+  struct SCase {
+    const char* what;
+    mode_t folderMode;  // of "shared"
+    uid_t folderOwner;
+    // name, where it leads ("DIR/" for the test's folder), owner
+    std::vector<std::tuple<std::string, std::string, uid_t>> links;
+    std::string output;   // the name the output is begun with
+    std::string written;  // the file written, empty where the output is refused
+  };
+  const std::vector<SCase> cases = {
+      {"planted", 01777, user, {{"shared/out.txt", "DIR/victim.txt", other}}, "shared/out.txt", ""},
+      {"planted, relative", 01777, user, {{"shared/out.txt", "../victim.txt", other}}, "shared/out.txt", ""},
+      {"planted, dangling", 01777, user, {{"shared/out.txt", "DIR/made.txt", other}}, "shared/out.txt", ""},
+      {"planted second link of a chain",
+       01777,
+       user,
+       {{"out.txt", "shared/second.txt", user}, {"shared/second.txt", "DIR/victim.txt", other}},
+       "out.txt",
+       ""},
+      {"planted second link of a chain, dangling",
+       01777,
+       user,
+       {{"out.txt", "shared/second.txt", user}, {"shared/second.txt", "../made.txt", other}},
+       "out.txt",
+       ""},
+      {"planted first link of a chain",
+       01777,
+       user,
+       {{"shared/out.txt", "DIR/first.txt", other}, {"first.txt", "victim.txt", user}},
+       "shared/out.txt",
+       ""},
+      {"link of the folder's owner", 01777, other, {{"shared/out.txt", "DIR/victim.txt", other}}, "shared/out.txt",
+       "victim.txt"},
+      {"link of the user", 01777, other, {{"shared/out.txt", "DIR/victim.txt", user}}, "shared/out.txt",
+       "victim.txt"},
+      {"dangling link of the user", 01777, other, {{"shared/out.txt", "DIR/made.txt", user}}, "shared/out.txt",
+       "made.txt"},
+      {"folder without the sticky bit", 0777, user, {{"shared/out.txt", "DIR/victim.txt", other}}, "shared/out.txt",
+       "victim.txt"},
+      {"folder without write for others", 01775, user, {{"shared/out.txt", "DIR/victim.txt", other}},
+       "shared/out.txt", "victim.txt"},
+      {"chain through folders of neither kind",
+       0755,
+       user,
+       {{"out.txt", "shared/second.txt", other}, {"shared/second.txt", "../made.txt", other}},
+       "out.txt",
+       "made.txt"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string root = MakeTempDir();
+    const std::string shared = root + "shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chown(shared.c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+    WriteFile(root + "victim.txt", "previous");
+    for (auto [name, to, owner] : c.links) {
+      if (to.rfind("DIR/", 0) == 0) to = root + to.substr(4);
+      ASSERT_EQ(symlink(to.c_str(), (root + name).c_str()), 0);
+      if (lchown((root + name).c_str(), owner, static_cast<gid_t>(-1)) != 0) GTEST_SKIP() << "no lchown here";
+    }
+    const std::string before = ListDir(root) + " / " + ListDir(shared);
+    gSettings.workDir = root;
+    COutputFile file;
+    SRun run = Capture([&] {
+      OpenOutputFile(c.output, file, true);
+      file.Stream() << "new";
+      CloseOutputFile(file);
+    });
+    for (const auto& link : c.links) {
+      struct stat st;
+      EXPECT_EQ(lstat((root + std::get<0>(link)).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << std::get<0>(link);
+    }
+    if (c.written.empty()) {
+      EXPECT_EQ(run.status, 8);
+      EXPECT_EQ(run.out, "Datei: " + root + c.output +
+                             " konnte nicht angelegt werden\n\nEC:8\n Kelcomp wurde mit Fehler beendet.\n");
+      EXPECT_EQ(ReadFile(root + "victim.txt"), "previous");
+      EXPECT_EQ(ListDir(root) + " / " + ListDir(shared), before);
+    } else {
+      EXPECT_EQ(run.status, -1);
+      EXPECT_EQ(ReadFile(root + c.written), "new");
+      EXPECT_EQ((ListDir(root) + ListDir(shared)).find(".tmp"), std::string::npos);
+    }
   }
 }
 
