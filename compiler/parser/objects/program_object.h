@@ -96,6 +96,7 @@ struct SProgramObject {
   bool typeComplete = false;    // set only by MergeDataType
   bool predefined = false;      // defined by the predefined constants
   bool initialRead = false;     // read from the bus at start ("IRD:1")
+  bool released = false;        // a write's reserved value object, taken out of the list again
   unsigned number = 0;          // see numberStamp
   CCompactString value;         // literal or initial value ("DEF:")
   CCompactString name;          // "NAM:" and the Kelbench tables

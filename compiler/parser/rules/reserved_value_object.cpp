@@ -12,14 +12,17 @@ bool IsUntouchedObject(const SProgramObject& object) {
 }
 
 void ReleaseReservedObject(ProgramObjectVector& objects, SProgramObject* reserved) {
-  if (reserved == nullptr || !IsUntouchedObject(*reserved)) return;
+  // A write nested in the value of this one, which took the same object as
+  // its own reserved one, may have taken it out already: it is marked, so
+  // that it is not looked for through the whole list.
+  if (reserved == nullptr || reserved->released || !IsUntouchedObject(*reserved)) return;
   // The object stands shortly before the end: the call object, the
-  // arguments' objects and the message-out object follow it. A write nested
-  // in the value of this one may have removed it already.
+  // arguments' objects and the message-out object follow it.
   auto it = std::find(objects.rbegin(), objects.rend(), reserved);
   if (it == objects.rend()) return;
   const auto erased = std::next(it).base();
   const std::size_t position = static_cast<std::size_t>(erased - objects.begin());
   objects.erase(erased);
   NoteObjectErased(objects, position, reserved);
+  reserved->released = true;
 }
