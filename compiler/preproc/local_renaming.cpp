@@ -14,6 +14,7 @@ struct SLocalTrie {
   std::unordered_map<uint64_t, int32_t> edges;  // node * 256 + byte -> node
   std::vector<int32_t> local;                   // per node: the local ending there, or -1
   bool apart = true;                            // no local ends another
+  bool nameInert = true;                        // no local can end at an "@" of a new name
 
   int32_t Child(int32_t node, unsigned char c) const {
     const auto found = edges.find(static_cast<uint64_t>(node) * 256 + c);
@@ -56,6 +57,30 @@ SLocalTrie BuildTrie(const std::vector<std::string>& locals) {
     trie.local[static_cast<size_t>(node)] = static_cast<int32_t>(i);
   }
   return trie;
+}
+
+// Whether no local can end at an "@" of the macro's name inside a new name
+// ("__" NAME "_" number "__" local): the text before such an "@" within the
+// new name, "__" and the name up to it, neither ends with a local's name
+// nor is the end of one (a local that would reach into the text before the
+// new name). Then the "@"s of the new names are text like any other, as in
+// the new names of a macro whose name has none. The walk back from an "@"
+// stops at the "@" before it, as no local's name holds one, so the check
+// costs the name's length.
+bool NameAtsInert(const SLocalTrie& trie, const std::string& name) {
+  const std::string text = "__" + name;
+  for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+    int32_t node = 0;
+    for (size_t k = at; k-- > 0;) {
+      node = trie.Child(node, static_cast<unsigned char>(text[k]));
+      if (node < 0) break;
+      if (trie.local[static_cast<size_t>(node)] >= 0) return false;
+    }
+    // The whole text before the "@" read: a longer local could go on into
+    // the text before the new name.
+    if (node > 0) return false;
+  }
+  return true;
 }
 
 // The new names of one expansion, made when first needed.
@@ -232,7 +257,7 @@ std::vector<size_t> Borders(const std::string& pattern) {
 }
 
 // One local in one line, for the macros whose locals the trie cannot take
-// (a macro name with an "@" in it): the leftmost occurrence first, and the
+// (a local that ends at an "@" of the macro's name): the leftmost occurrence first, and the
 // text of each new name read again as part of the line unless it holds the
 // local itself. False when the line would grow by more than `room`.
 bool RenameOneLocal(std::string& line, const std::string& local, const std::string& name, uint64_t& room) {
@@ -291,18 +316,20 @@ bool RenameMacroLocals(const SMacroDefinition& macro, int64_t counter, std::vect
   for (const std::string& line : lines) anyAt = anyAt || line.find('@') != std::string::npos;
   if (!anyAt) return true;
   CRenamedLocals renamed(macro, counter);
-  if (macro.name.find('@') == std::string::npos) {
-    if (!macro.localTrie) macro.localTrie = std::make_shared<const SLocalTrie>(BuildTrie(macro.locals));
-    const SLocalTrie& trie = *macro.localTrie;
-    if (trie.apart) {
-      // No new name holds an "@": the locals of one line never meet those
-      // of another, and each replacement takes one "@" away.
-      CLineRenaming renaming(trie, macro.locals, renamed);
-      for (std::string& line : lines) {
-        if (line.find('@') != std::string::npos && !renaming.Run(line, room)) return false;
-      }
-      return true;
+  if (!macro.localTrie) {
+    SLocalTrie trie = BuildTrie(macro.locals);
+    trie.nameInert = NameAtsInert(trie, macro.name);
+    macro.localTrie = std::make_shared<const SLocalTrie>(std::move(trie));
+  }
+  const SLocalTrie& trie = *macro.localTrie;
+  if (trie.apart && trie.nameInert) {
+    // No local ends at an "@" of a new name: the locals of one line never
+    // meet those of another, and each replacement takes one "@" away.
+    CLineRenaming renaming(trie, macro.locals, renamed);
+    for (std::string& line : lines) {
+      if (line.find('@') != std::string::npos && !renaming.Run(line, room)) return false;
     }
+    return true;
   }
   for (size_t i = 0; i < macro.locals.size(); ++i) {
     for (std::string& line : lines) {

@@ -22,6 +22,10 @@ expansion_inputs() {
       awk -v n="$n" 'BEGIN { print ":begin L(v)"; for (i = 0; i < n; i++) printf ":var q%dz@\n", i
         for (i = 0; i < n; i++) printf "q%dz@ = v + %d\n", i, i % 100; printf ":return q0z@\n:end\n" }' > lib.txt
       printf '[MacroLibs]\nlib.txt\n[Kelbox]\na = 1\nx = L(a)\n[Output]\nprog.txt\n' > cfg.txt ;;
+    atnamelocals)  # a macro whose name holds an "@", with N locals, each on a line of its own, called in [Macros]
+      awk -v n="$n" 'BEGIN { print ":begin L@(v)"; for (i = 0; i < n; i++) printf ":var q%dz@\n", i
+        for (i = 0; i < n; i++) printf "t%d = $q%dz@$\n", i, i; printf ":end\n" }' > lib.txt
+      printf '[MacroLibs]\nlib.txt\n[Macros]\nL@(1)\n[Kelbox]\na = 1\n[Output]\nprog.txt\n' > cfg.txt ;;
     localsoneline)  # one macro with N locals, all on one line
       awk -v n="$n" 'BEGIN { print ":begin L(v)"; for (i = 0; i < n; i++) printf ":var q%dz@\n", i
         printf "y = max(v"; for (i = 0; i < n; i++) printf ", q%dz@", i; printf ")\n:end\n" }' > lib.txt

@@ -95,6 +95,35 @@ TEST(LocalRenaming, GeneratedLinesAsTheSearchOneByOne) {
   }
 }
 
+// Macro names with "@": where no local can end at one of them inside a new
+// name, all locals of a line are renamed at once; where one can (a local
+// that is the end of "__" and the name up to an "@", or that reaches past
+// it into the text before), local by local. Both as the search one by one.
+TEST(LocalRenaming, MacroNamesWithAtAsTheSearchOneByOne) {
+  std::mt19937 random(17);
+  const char alphabet[] = "ab_@M7 +";
+  const std::vector<std::string> names = {"M@", "a@", "_@", "b@a", "@M", "M_@7", "a@b@", "ab@"};
+  const std::vector<std::vector<std::string>> localSets = {
+      {"a@"},          {"b@", "a7@"},        {"_M@", "b@"},      {"M@"},  {"x__M@", "a@"},
+      {"__a@", "ab@"}, {"7__b@", "_b@"},     {"M_@", "a_b@"},    {"aa@", "b@"}, {"_@"},
+      {"a@", "b__M@"}, {"a@", "7__b@"},      {"b@", "a__a@"},
+  };
+  for (int round = 0; round < 6000; ++round) {
+    const std::vector<std::string>& locals = localSets[static_cast<size_t>(round) % localSets.size()];
+    const std::string& name = names[static_cast<size_t>(round / static_cast<int>(localSets.size())) % names.size()];
+    std::vector<std::string> lines(1 + random() % 3);
+    for (std::string& line : lines) {
+      const size_t length = random() % 24;
+      for (size_t i = 0; i < length; ++i) line += alphabet[random() % (sizeof alphabet - 1)];
+      // Now and then a use of each local.
+      for (const std::string& local : locals) {
+        if (random() % 3 == 0) line.insert(random() % (line.size() + 1), local);
+      }
+    }
+    ExpectSameRenaming(Macro(name, locals), lines);
+  }
+}
+
 TEST(LocalRenaming, GrowthBeyondTheRoomIsRefused) {
   const SMacroDefinition macro = Macro("M", {"x@"});
   std::vector<std::string> lines = {"x@+x@"};  // each use grows by 6: "__M_0__x"
