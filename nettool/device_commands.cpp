@@ -70,8 +70,14 @@ void PrintDateTime(const SRunState& state) {
   WriteStatusFile(state, eTransferOk);
 }
 
-// The decimal number at the start of text; stops at the first non-digit.
-uint32_t DateField(const char* text) { return uint32_t(std::strtoul(text, nullptr, 10)); }
+// The decimal number at the start of text; stops at the first non-digit, so
+// a sign or a blank in front gives 0. The value wraps as the packing's
+// unsigned arithmetic does.
+uint32_t DateField(const char* text) {
+  uint32_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) value = value * 10u + uint32_t(*text - '0');
+  return value;
+}
 
 // -s4: the positions of the peers and of the Kelbox address; false when the
 // line holds no valid peer list.

@@ -25,7 +25,7 @@ bool HasFloatForm(const char* text, const char* prefix) {
 // Single precision of a double, rounded to nearest; beyond the largest float
 // (and its half step) the result is an infinity, as IEEE narrowing gives.
 float NarrowToFloat(double value) {
-  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
+  if (std::isnan(value)) return std::copysign(std::numeric_limits<float>::quiet_NaN(), float(std::signbit(value) ? -1 : 1));
   const double limit = double(FLT_MAX) + std::ldexp(1.0, FLT_MAX_EXP - FLT_MANT_DIG - 1);
   const float infinity = std::numeric_limits<float>::infinity();
   if (std::fabs(value) >= limit) return value > 0 ? infinity : -infinity;

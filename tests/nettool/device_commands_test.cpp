@@ -91,6 +91,12 @@ TEST(DeviceCommands, DateAndTime) {
     // Out-of-range fields are packed as they are, in unsigned arithmetic.
     {{"-s1", "1999:00:00", "00:00:00", "-1", "ADDR"}, {"C0 0D 00 00"}, "00 10 00 00 ff c0 00 00 ff 00 00 00",
      kBusy, 0},
+    // Each field's number stops at its first non-digit: a sign or a blank
+    // in front reads as 0 (month 0 spills into the year bits).
+    {{"-s1", "2012:+1:27", " 9:42:04", "1", "ADDR"}, {"C0 0D 00 00"}, "00 10 00 00 ff f6 0a 84 01 00 00 00",
+     kBusy, 0},
+    {{"-s1", "2012:-1:27", "09:-2:04", "1", "ADDR"}, {"C0 0D 00 00"}, "00 10 00 00 ff f6 90 04 01 00 00 00",
+     kBusy, 0},
     {{"-s1", "2013:01:02", "03:04:05", "0", "ADDR", "0"}, {"C0 10 00 00 32 B6 9A 84 00 00 00 01"},
      "00 10 00 00 34 04 31 05 00 00 00 00", kNotFound, 0},
   });

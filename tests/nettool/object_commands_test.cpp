@@ -32,6 +32,8 @@ TEST(ObjectPayload, FormsOfThePayloadWord) {
     {"float32:1.5", "3f c0 00 00"},
     {"float32:-2", "c0 00 00 00"},
     {"float32:1e39", "7f 80 00 00"}, // beyond single precision: infinity
+    {"float32:nan", "7f c0 00 00"},
+    {"float32:-nan", "ff c0 00 00"}, // narrowing keeps the sign of a NaN
     {"float16:21.5", "0c 33 00 00"},
     {"float16:-1", "87 9c 00 00"},
     {"float16:abc", "00 00 00 00"},  // no number: 0
