@@ -162,6 +162,11 @@ bool FollowStatusLinks(SRunState& state) {
 // Finds the file the status path names (through symbolic links) and the
 // permissions a new one gets: those of the file there, else 0666 less the
 // umask. A name that is no regular file (a device, a pipe) is written into.
+// A regular file is replaced by a spare only where it is this user's alone:
+// owned by the user, writable by the user and with no other name. Any other
+// is written in place, as opening it for writing would: a file the user may
+// not write is not written, and another user's file keeps its owner and its
+// other names (hard links) see the line.
 void CheckStatusPath(SRunState& state) {
   if (state.statusChecked) return;
   state.statusChecked = true;
@@ -173,6 +178,8 @@ void CheckStatusPath(SRunState& state) {
     state.statusDirect = !S_ISREG(status.st_mode);
     state.statusFifo = S_ISFIFO(status.st_mode);
     state.statusMode = status.st_mode & 07777;
+    state.statusInPlace = !state.statusDirect && (status.st_uid != ::geteuid() || status.st_nlink > 1 ||
+                                                  ::faccessat(AT_FDCWD, state.statusTarget, W_OK, AT_EACCESS) != 0);
     return;
   }
   const mode_t mask = ::umask(0);
@@ -221,9 +228,10 @@ bool WriteDirectly(const SRunState& state, const char* line, size_t length) {
   return ::close(fd) == 0 && written;
 }
 
-// Where no spare file can be made (a folder kelnet may not write in), the
-// line is written over the status file in place and the file cut after it,
-// unless the file-size limit would cut the line.
+// Where no spare file can be made (a folder kelnet may not write in) or put
+// in the status file's place, or where the status file is not the user's
+// alone, the line is written over the status file in place and the file cut
+// after it, unless the file-size limit would cut the line.
 bool WriteInPlace(const SRunState& state, const char* line, size_t length) {
   struct rlimit limit;
   if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(length) > limit.rlim_cur) {
@@ -269,6 +277,16 @@ void SpareBecomesCurrent(SRunState& state) {
   state.spareOpen = false;
 }
 
+// Removes the spare file and closes it.
+void DropSpare(SRunState& state) {
+  {
+    SHeldHere held;
+    RemoveStatusSpare();
+  }
+  if (state.spareOpen) ::close(state.spareFile);
+  state.spareOpen = false;
+}
+
 // Puts the spare file, which holds the new line, at the status path.
 bool MoveSpareIntoPlace(SRunState& state) {
   if (::renameat2(AT_FDCWD, gSpareName, AT_FDCWD, state.statusTarget, RENAME_EXCHANGE) == 0) {
@@ -303,7 +321,7 @@ bool ReplaceStatusFile(SRunState& state, const char* line, size_t length) {
   CheckStatusPath(state);
   if (state.statusRefused) return false;
   if (state.statusDirect) return WriteDirectly(state, line, length);
-  if (!OpenSpare(state)) return WriteInPlace(state, line, length);
+  if (state.statusInPlace || !OpenSpare(state)) return WriteInPlace(state, line, length);
   if (!WriteWhole(state.spareFile, line, length)) {
     state.spareLength = -1;
     return false;
@@ -315,17 +333,18 @@ bool ReplaceStatusFile(SRunState& state, const char* line, size_t length) {
     }
   }
   state.spareLength = int(length);
-  return MoveSpareIntoPlace(state);
+  if (MoveSpareIntoPlace(state)) return true;
+  // The name may not be replaced (another user's file in a sticky folder,
+  // made after the check): the spare goes, and this line and the next ones
+  // are written in place.
+  DropSpare(state);
+  state.statusInPlace = true;
+  return WriteInPlace(state, line, length);
 }
 
 // Removes the spare file and closes both files.
 void CloseStatusFiles(SRunState& state) {
-  {
-    SHeldHere held;
-    RemoveStatusSpare();
-  }
-  if (state.spareOpen) ::close(state.spareFile);
-  state.spareOpen = false;
+  DropSpare(state);
   CloseCurrent(state);
   RestoreEndingSignals();
 }

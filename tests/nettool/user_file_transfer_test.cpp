@@ -25,6 +25,7 @@
 
 #include "fake_controller.h"
 #include "file_kelbox.h"
+#include "ordinary_user.h"
 
 using namespace kelnet_test;
 
@@ -444,29 +445,6 @@ TEST(UserFileRead, LocalNamesThatCannotBeWritten) {
   EXPECT_EQ(ReadFile(dir.File("plain.bin")), "old content");
   EXPECT_TRUE(fake.Received().empty());
 }
-
-// Runs kelnet as an ordinary user. Root runs it as user and group 65534
-// through setpriv, from a copy of the binary in a directory that user can
-// reach (the build tree may not be); anyone else runs it as it is.
-class OrdinaryUser {
- public:
-  OrdinaryUser() : binaryDir_("/tmp"), binary_(KELNET_BINARY) {
-    if (::geteuid() != 0) return;
-    binary_ = binaryDir_.File("kelnet");
-    std::filesystem::copy_file(KELNET_BINARY, binary_);
-    ::chmod(binaryDir_.path().c_str(), 0755);
-    ::chmod(binary_.c_str(), 0755);
-    options_.prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-  }
-  KelnetRun Run(const std::vector<std::string>& args, const std::string& dir, const std::string& address) const {
-    return RunProgram(binary_, args, dir, address, options_);
-  }
-
- private:
-  TempDir binaryDir_;
-  std::string binary_;
-  RunOptions options_;
-};
 
 // An ordinary user: a folder and a file that user may not write, and a
 // missing folder, are refused before anything is sent; a writable file in a
