@@ -34,7 +34,7 @@ constexpr std::size_t kStackReserve = std::size_t{256} << 10;
 #else
 constexpr std::size_t kStackReserve = std::size_t{64} << 10;
 #endif
-// Under an address-space limit the large stack takes at most this share of
+// Under a memory limit (ulimit -v or -d) the large stack takes at most this share of
 // the room left (kLimitedLargeStackBytes); no large stack is made below
 // kSmallestLargeStack.
 constexpr std::size_t kStackShareOfFreeSpace = 2;
@@ -138,7 +138,7 @@ bool gOnLargeStack = false;
 void ReserveLargeStack() {
   gStack.tried = true;
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const std::size_t wanted = AddressSpaceLimited()
+  const std::size_t wanted = MappingsLimited()
                                  ? ReservationWithin(kLimitedLargeStackBytes, kStackShareOfFreeSpace)
                                  : kLargeStackBytes;
   for (std::size_t size = wanted; size >= kSmallestLargeStack; size = size / 2 / page * page) {

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr std::size_t kPoolRange = std::size_t{4} << 30;  // address space; pages are backed when touched
-// Under an address-space limit (ulimit -v) the pool takes at most this share
+// Under a memory limit (ulimit -v or -d) the pool takes at most this share
 // of the room left, since its range counts whole against the limit, used or
 // not, and blocks above the pool's sizes cannot use it; the C library's heap
 // serves what the pool cannot.

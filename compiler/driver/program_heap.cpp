@@ -15,7 +15,7 @@
 namespace {
 
 constexpr std::size_t kHeapStep = std::size_t{1} << 30;  // address space: pages are backed when touched
-// Under an address-space limit (ulimit -v) the step is at most this share
+// Under a memory limit (ulimit -v or -d) the step is at most this share
 // of the room left: the heap's last step may reach that far beyond what the
 // compile uses, and a step that does not fit fails the block that asked for
 // it, although the block alone would fit.
