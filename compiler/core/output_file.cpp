@@ -106,15 +106,25 @@ std::string TargetKey(const std::string& target) {
   return key + "/" + target.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
+// The longest file name the folder of `target` (its first `base` characters)
+// takes.
+std::size_t LongestName(const std::string& target, std::size_t base) {
+  const long longest = pathconf(base == 0 ? "." : target.substr(0, base).c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+}
+
 // Makes the temporary file beside `target`: its name and ".tmpXXXXXX", or,
 // where that is too long for the file system and the target is not, as much
 // of the name as leaves room for the suffix. Its descriptor, -1 when none
-// could be made.
+// could be made. A name too long goes at once to what the folder's longest
+// name leaves room for, then loses the suffix's length at a time, so a long
+// name costs a few tries, not one per ten of its characters.
 int MakeTempFile(const std::string& target, std::string& made) {
   const std::size_t slash = target.rfind('/');
   const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
   static const std::string kSuffix = ".tmpXXXXXX";
-  for (std::size_t keep = target.size() - base;; keep = keep > kSuffix.size() ? keep - kSuffix.size() : 0) {
+  std::size_t longest = 0;  // known after the first name too long
+  for (std::size_t keep = target.size() - base;;) {
     std::vector<char> name(target.begin(), target.begin() + static_cast<std::ptrdiff_t>(base + keep));
     name.insert(name.end(), kSuffix.begin(), kSuffix.end());
     name.push_back('\0');
@@ -124,6 +134,9 @@ int MakeTempFile(const std::string& target, std::string& made) {
       return fd;
     }
     if (errno != ENAMETOOLONG || keep == 0) return -1;
+    if (longest == 0) longest = LongestName(target, base);
+    keep = keep > kSuffix.size() ? keep - kSuffix.size() : 0;
+    if (longest > kSuffix.size() && keep > longest - kSuffix.size()) keep = longest - kSuffix.size();
   }
 }
 

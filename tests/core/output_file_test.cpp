@@ -103,6 +103,36 @@ TEST_F(OutputFileTest, DirectoryAsTargetCannotBeCreated) {
   EXPECT_EQ(ListDir(dir), "");
 }
 
+// A name the folder takes, but not with the temporary file's suffix after
+// it, is written through a temporary file of a shortened name; a name the
+// folder does not take ends with 8, and no temporary file stays either way.
+TEST_F(OutputFileTest, NamesAtTheFoldersLongestName) {
+  const long longest = pathconf(dir.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 20);
+  const std::size_t most = static_cast<std::size_t>(longest);
+  const struct {
+    std::size_t length;
+    bool written;
+  } cases[] = {{most - 10, true}, {most - 9, true}, {most - 1, true}, {most, true},
+               {most + 1, false}, {most + 10, false}, {100000, false}};
+  for (const auto& c : cases) {
+    const std::string name(c.length, 'n');
+    gSettings.workDir = dir;
+    COutputFile file;
+    SRun run = Capture([&] {
+      OpenOutputFile(name, file, true);
+      file.Stream() << "x";
+      CloseOutputFile(file);
+    });
+    EXPECT_EQ(run.status, c.written ? -1 : 8) << c.length;
+    EXPECT_EQ(ListDir(dir), c.written ? name : "") << c.length;
+    if (c.written) {
+      EXPECT_EQ(ReadFile(dir + name), "x") << c.length;
+      std::remove((dir + name).c_str());
+    }
+  }
+}
+
 TEST_F(OutputFileTest, UnclosedFileIsRemovedAndThePreviousOneKept) {
   WriteFile(dir + "prog.txt", "previous");
   gSettings.workDir = dir;
