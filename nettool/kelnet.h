@@ -40,8 +40,8 @@ struct SRunState {
   bool statusChecked;                      // statusTarget, statusDirect and statusMode are set
   bool statusDirect;                       // the status path names no regular file: written into directly
   bool statusFifo;                         // ... and that is a pipe, whose open may wait for a reader
-  bool statusRefused;                      // the status path is a link that may not be followed
-  bool statusInPlace;                      // a regular file that is not this user's alone: written in place
+  bool statusRefused;                      // the status path is a link that may not be followed, or a file that may not be opened
+  bool statusInPlace;                      // the status file may not be replaced: written in place
   char statusTarget[PATH_MAX + 16];        // the status path, its own symbolic links followed
   unsigned statusMode;                     // permissions of a new status file
   bool spareOpen;                          // a spare file exists (named as the signal handlers know)

@@ -110,26 +110,28 @@ bool WriteWhole(int fd, const char* bytes, size_t length) {
   return true;
 }
 
-// Whether the symbolic link `link` may be followed: not where another user
-// has put it into a folder that everyone may write in and that keeps its
-// files to their owners (the sticky bit, as /tmp), unless that user owns
-// the folder too. This is the rule the system applies to such links when
-// it follows them itself, and following them here must not be a way round it.
-bool MayFollowLink(const char* link, const struct stat& linkStatus) {
-  if (linkStatus.st_uid == ::geteuid()) return true;
+// Whether the name `path` (its lstat in `status`) may be used: not where
+// another user has put it into a folder that everyone may write in and that
+// keeps its files to their owners (the sticky bit, as /tmp), unless that
+// user owns the folder too. This is the rule the system applies there to a
+// symbolic link that it follows and to an existing file that an open which
+// may create it opens (fs.protected_symlinks and fs.protected_regular), and
+// using the name here must not be a way round it.
+bool MayUseSharedName(const char* path, const struct stat& status) {
+  if (status.st_uid == ::geteuid()) return true;
   char folder[PATH_MAX + 16];
-  const char* slash = std::strrchr(link, '/');
+  const char* slash = std::strrchr(path, '/');
   if (slash == nullptr) {
     std::strcpy(folder, ".");
-  } else if (slash == link) {
+  } else if (slash == path) {
     std::strcpy(folder, "/");
   } else {
-    std::snprintf(folder, sizeof folder, "%.*s", int(slash - link), link);
+    std::snprintf(folder, sizeof folder, "%.*s", int(slash - path), path);
   }
   struct stat folderStatus;
   if (::stat(folder, &folderStatus) != 0) return false;
   const mode_t shared = S_ISVTX | S_IWOTH;
-  return (folderStatus.st_mode & shared) != shared || folderStatus.st_uid == linkStatus.st_uid;
+  return (folderStatus.st_mode & shared) != shared || folderStatus.st_uid == status.st_uid;
 }
 
 // Follows the status path's symbolic links one by one into statusTarget,
@@ -145,7 +147,7 @@ bool FollowStatusLinks(SRunState& state) {
       std::strcpy(state.statusTarget, at);
       return true;
     }
-    if (!MayFollowLink(at, status)) return false;
+    if (!MayUseSharedName(at, status)) return false;
     char next[PATH_MAX];
     const ssize_t length = ::readlink(at, next, sizeof next);
     if (length <= 0 || size_t(length) >= sizeof next) return false;
@@ -162,11 +164,6 @@ bool FollowStatusLinks(SRunState& state) {
 // Finds the file the status path names (through symbolic links) and the
 // permissions a new one gets: those of the file there, else 0666 less the
 // umask. A name that is no regular file (a device, a pipe) is written into.
-// A regular file is replaced by a spare only where it is this user's alone:
-// owned by the user, writable by the user and with no other name. Any other
-// is written in place, as opening it for writing would: a file the user may
-// not write is not written, and another user's file keeps its owner and its
-// other names (hard links) see the line.
 void CheckStatusPath(SRunState& state) {
   if (state.statusChecked) return;
   state.statusChecked = true;
@@ -178,8 +175,6 @@ void CheckStatusPath(SRunState& state) {
     state.statusDirect = !S_ISREG(status.st_mode);
     state.statusFifo = S_ISFIFO(status.st_mode);
     state.statusMode = status.st_mode & 07777;
-    state.statusInPlace = !state.statusDirect && (status.st_uid != ::geteuid() || status.st_nlink > 1 ||
-                                                  ::faccessat(AT_FDCWD, state.statusTarget, W_OK, AT_EACCESS) != 0);
     return;
   }
   const mode_t mask = ::umask(0);
@@ -334,10 +329,15 @@ bool ReplaceStatusFile(SRunState& state, const char* line, size_t length) {
   }
   state.spareLength = int(length);
   if (MoveSpareIntoPlace(state)) return true;
-  // The name may not be replaced (another user's file in a sticky folder,
-  // made after the check): the spare goes, and this line and the next ones
-  // are written in place.
+  // The name may not be replaced (another user's file in a sticky folder):
+  // the spare goes, and this line and the next ones are written in place,
+  // where the system lets an open that may create the file open it.
   DropSpare(state);
+  struct stat status;
+  if (::lstat(state.statusTarget, &status) != 0 || !MayUseSharedName(state.statusTarget, status)) {
+    state.statusRefused = true;
+    return false;
+  }
   state.statusInPlace = true;
   return WriteInPlace(state, line, length);
 }

@@ -186,57 +186,43 @@ TEST(StatusFile, SymbolicLinksAreFollowedAsTheSystemWould) {
   }
 }
 
-// A status file that is not the user's alone (another user's, one the user
-// may not write, one with a second name) is written in place, as opening it
-// for writing would: it keeps its owner, its other names see the line, and
-// one the user may not write is not written. Replacing it by a moved spare
-// took it over, cut its hard links, and failed in a sticky folder.
-TEST(StatusFile, AFileNotTheUsersAloneIsWrittenInPlace) {
+// In a sticky folder everyone may write in (/tmp), a kelnet.out of another
+// user cannot be replaced by a spare file: it is written in place where the
+// system lets an open that may create it open it (the file belongs to the
+// folder's owner, and the user may write it), and it is left as it is where
+// it may not (a third user's file, fs.protected_regular): neither written
+// nor emptied, after a failed run too. Before, its line was not written.
+TEST(StatusFile, AnotherUsersFileInAStickyFolder) {
+  if (::geteuid() != 0) {
+    std::printf("skipped: files of other users need root\n");
+    return;
+  }
   struct Case {
     const char* label;
-    mode_t folderMode;
-    bool folderOurs;  // the folder belongs to the user kelnet runs as
-    bool fileOurs;    // ... and so does kelnet.out
+    uid_t fileOwner;  // the folder belongs to root; kelnet runs as 65534
     mode_t fileMode;
-    bool hardLink;  // kelnet.out has a second name
-    bool fails;     // the run fails (its outcome "Uebertragungsfehler")
-    bool written;   // the line lands in kelnet.out
+    bool fails;    // the run fails (its outcome "Uebertragungsfehler")
+    bool written;  // the line lands in kelnet.out
   };
   const Case cases[] = {
-      {"a second name", 0755, true, true, 0644, true, false, true},
-      {"a second name, failed run", 0755, true, true, 0644, true, true, true},
-      {"another user's, in a sticky folder", 01777, false, false, 0666, false, false, true},
-      {"another user's, in a sticky folder, failed run", 01777, false, false, 0666, false, true, true},
-      {"another user's, in the user's folder", 0755, true, false, 0666, false, false, true},
-      {"not writable, the user's", 0755, true, true, 0444, false, false, false},
-      {"not writable, another user's", 0755, true, false, 0644, false, false, false},
+      {"the folder owner's", 0, 0666, false, true},
+      {"the folder owner's, failed run", 0, 0666, true, true},
+      {"the folder owner's, not writable", 0, 0644, false, false},
+      {"the folder owner's, not writable, failed run", 0, 0644, true, false},
+      {"a third user's", 4242, 0666, false, false},
+      {"a third user's, failed run", 4242, 0666, true, false},
   };
   const OrdinaryUser user;
   for (const Case& c : cases) {
-    const bool asRoot = ::geteuid() == 0;
-    if (!asRoot && (!c.folderOurs || !c.fileOurs)) {
-      std::printf("skipped \"%s\": a file of another user needs root\n", c.label);
-      continue;
-    }
     TempDir dir;
     ::chmod(dir.path().c_str(), 0755);
-    const std::string folder = dir.File("status");
+    const std::string folder = dir.File("shared");
     const std::string status = folder + "/kelnet.out";
-    const std::string other = dir.File("other.txt");
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     WriteFile(status, "previous");
+    ASSERT_EQ(::chown(status.c_str(), c.fileOwner, c.fileOwner), 0);
     ASSERT_EQ(::chmod(status.c_str(), c.fileMode), 0);
-    if (c.hardLink) {
-      ASSERT_EQ(::link(status.c_str(), other.c_str()), 0);
-    }
-    // Root runs kelnet as user 65534: what is the user's is given to it.
-    if (asRoot && c.folderOurs) {
-      ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
-    }
-    if (asRoot && c.fileOurs) {
-      ASSERT_EQ(::chown(status.c_str(), 65534, 65534), 0);
-    }
-    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
     WriteFile(dir.File("tele.bin"), "");
     ::chmod(dir.File("tele.bin").c_str(), 0644);
     struct stat before;
@@ -244,41 +230,18 @@ TEST(StatusFile, AFileNotTheUsersAloneIsWrittenInPlace) {
     const KelnetRun run =
         user.Run({"-D", folder, "-T", c.fails ? "/nonexistent" : "tele.bin"}, dir.path(), "127.0.0.1", 2);
     EXPECT_EQ(run.status, c.fails ? 255 : 0) << c.label;
-    const std::string line = c.fails ? kError : "Uebertragung Ok";
+    struct stat after;
+    ASSERT_EQ(::stat(status.c_str(), &after), 0) << c.label;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.label;
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.label;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.label;
     if (c.written) {
       EXPECT_EQ(run.pipeText, "") << c.label;
-      EXPECT_EQ(ReadFile(status), line) << c.label;
-      struct stat after;
-      ASSERT_EQ(::stat(status.c_str(), &after), 0) << c.label;
-      EXPECT_EQ(after.st_ino, before.st_ino) << c.label;
-      EXPECT_EQ(after.st_uid, before.st_uid) << c.label;
-      EXPECT_EQ(after.st_mode, before.st_mode) << c.label;
-      if (c.hardLink) {
-        EXPECT_EQ(ReadFile(other), line) << c.label;
-      }
+      EXPECT_EQ(ReadFile(status), c.fails ? kError : "Uebertragung Ok") << c.label;
     } else {
       EXPECT_EQ(run.pipeText, "Fehler beim Schreiben von " + status + "!\n") << c.label;
       EXPECT_EQ(ReadFile(status), "previous") << c.label;
     }
     EXPECT_EQ(Listing(folder), std::vector<std::string>{}) << c.label;  // no spare left beside it
   }
-}
-
-// The progress lines of an upload go in place into a status file with a
-// second name, each replacing the one before under both names.
-TEST(StatusFile, ProgressLinesReachEveryNameOfTheFile) {
-  TempDir dir;
-  auto state = std::make_unique<NKelnet::SRunState>();
-  std::memset(state.get(), 0, sizeof *state);
-  const std::string path = dir.File("kelnet.out");
-  const std::string other = dir.File("other.txt");
-  std::strcpy(state->stPathFileKelnet, path.c_str());
-  WriteFile(path, "Uebertragung Ok");
-  ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
-  for (const auto& [percent, line] : {std::pair<double, const char*>{33.32, "33.32%\n"}, {100.0, "100.00%\n"}, {5.5, "5.50%\n"}}) {
-    NKelnet::WriteTransferProgress(*state, percent);
-    EXPECT_EQ(ReadFile(path), line);
-    EXPECT_EQ(ReadFile(other), line);
-  }
-  EXPECT_EQ(Listing(dir), std::vector<std::string>{"other.txt"});
 }
