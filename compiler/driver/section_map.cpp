@@ -88,7 +88,7 @@ int InsertExpandedMacros(std::vector<std::string>& lines, const std::vector<std:
   if (p == lines.size()) p = lines.size() - 1;
 
   // The file name of the last origin is read before the lists change.
-  std::string file = origins.empty() ? std::string() : origins.back().file;
+  const CFileName file = origins.empty() ? CFileName() : origins.back().file;
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(p), expanded.begin(), expanded.end());
 
   std::vector<SLineOrigin> inserted(expanded.size());

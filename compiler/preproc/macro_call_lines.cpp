@@ -23,21 +23,6 @@ bool HoldsLetterOrDigit(const std::string& line) {
   });
 }
 
-std::string InLine(int64_t lineNumber) {
-  return gCatalog.TranslateMacro(" in Zeile [") + std::to_string(lineNumber) + "]";
-}
-
-// The log entry of result line k of `macro`: the body line's own line as
-// stored (counted from 0) and the file that holds it; `tail` ends it (the
-// line of the [Macros] call, or nothing).
-std::string LogEntry(const SMacroDefinition& macro, size_t k, const std::string& resultLine,
-                     const std::string& tail) {
-  if (k >= macro.body.size() || k >= macro.origins.size()) InternalError(kExitInternalMacroExpansion);
-  const SLineOrigin& origin = macro.origins[k];
-  return "Makro: \"" + macro.name + "\"" + InLine(origin.line) + " in " + origin.file +
-         "\n\t" + macro.body[k] + " ==>  " + resultLine + tail;
-}
-
 std::string InTheFile(const std::string& file) { return gCatalog.TranslateSyntax(" in der Datei \"") + file + "\""; }
 
 [[noreturn]] void ReportMacroError(const NMeldungen::CMakroError& e, int64_t reportedLine, const std::string& file) {
@@ -63,7 +48,6 @@ int ExpandMacroCallLines(const std::vector<std::string>& calls, std::vector<std:
   for (size_t i = 0; i < calls.size(); ++i) {
     const std::string& call = calls[i];
     const SLineOrigin& origin = i < callOrigins.size() ? callOrigins[i] : unknownOrigin;
-    const std::string tail = InLine(static_cast<int64_t>(origin.line) + 1) + InTheFile(origin.file);
     bool matched = false;
     const SMacroDefinition* macro = nullptr;
     std::vector<std::string> result;
@@ -77,8 +61,11 @@ int ExpandMacroCallLines(const std::vector<std::string>& calls, std::vector<std:
       ReportMacroError(e, static_cast<int64_t>(origin.line) + 1, origin.file);
     }
     if (!result.empty()) {
+      // Each line of the call has the call's origin beside it; their log
+      // entries name it through the first.
+      const int64_t callOrigin = static_cast<int64_t>(gMacroExpansionCallOrigins.size());
       for (size_t k = 0; k < result.size(); ++k) {
-        gMacroExpansionLog.push_back(LogEntry(*macro, k, result[k], tail));
+        gMacroExpansionLog.AddExpansion(*macro, k, result[k], callOrigin);
         gMacroExpansionCallOrigins.push_back(origin);
       }
       expanded.insert(expanded.end(), std::make_move_iterator(result.begin()), std::make_move_iterator(result.end()));
@@ -117,7 +104,7 @@ bool ExpandMacrosInLine(const std::string& text, std::vector<std::string>& expan
   }
   if (result.empty()) return false;
   if (macro->returnIndex < 0) InternalError(kExitInternalMacroExpansion);
-  for (size_t k = 0; k < result.size(); ++k) gMacroExpansionLog.push_back(LogEntry(*macro, k, result[k], ""));
+  for (size_t k = 0; k < result.size(); ++k) gMacroExpansionLog.AddExpansion(*macro, k, result[k], -1);
   expanded.insert(expanded.end(), std::make_move_iterator(result.begin()), std::make_move_iterator(result.end()));
   valueIndex = macro->returnIndex;
   return true;

@@ -175,7 +175,7 @@ class CFilePreprocessor {
  public:
   CFilePreprocessor(std::vector<std::string>& lines, const std::string& fileName,
                     std::vector<SLineOrigin>& origins, PhysicalLineLengths& lengths, int depth)
-      : lines_(lines), fileName_(fileName), origins_(origins), lengths_(lengths), depth_(depth) {}
+      : lines_(lines), fileName_(fileName), sharedName_(fileName), origins_(origins), lengths_(lengths), depth_(depth) {}
 
   void Run() {
     ReadPhysicalLines();
@@ -282,7 +282,7 @@ class CFilePreprocessor {
   SLineOrigin StartOrigin() const {
     SLineOrigin origin;
     origin.line = lineCounter_;
-    origin.file = fileName_;
+    origin.file = sharedName_;
     origin.lengthIndex = static_cast<int32_t>(lengths_.size());
     return origin;
   }
@@ -443,6 +443,7 @@ class CFilePreprocessor {
   std::vector<std::string>& lines_;
   std::vector<SJoinedPiece> joinedPieces_;  // lent to the joining of each statement
   const std::string fileName_;
+  const CFileName sharedName_;  // the name as every origin of the file holds it
   std::vector<SLineOrigin>& origins_;
   PhysicalLineLengths& lengths_;
   const int depth_;

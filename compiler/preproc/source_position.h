@@ -3,8 +3,31 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+// A file name that every line read from the file shares: a copy costs no
+// copy of the name, so a long name costs once per file, not once per line.
+class CFileName {
+ public:
+  CFileName() = default;
+  CFileName(std::string name) : name_(std::make_shared<const std::string>(std::move(name))) {}  // NOLINT: a name
+  CFileName(const char* name) : CFileName(std::string(name)) {}                                  // NOLINT: a name
+  const std::string& str() const { return name_ ? *name_ : Empty(); }
+  operator const std::string&() const { return str(); }  // NOLINT: read as the name
+  friend bool operator==(const CFileName& a, const std::string& b) { return a.str() == b; }
+  friend std::ostream& operator<<(std::ostream& out, const CFileName& name) { return out << name.str(); }
+
+ private:
+  static const std::string& Empty() {
+    static const std::string empty;
+    return empty;
+  }
+  std::shared_ptr<const std::string> name_;
+};
 
 // Where one preprocessed line came from.
 struct SLineOrigin {
@@ -12,7 +35,7 @@ struct SLineOrigin {
   // Negative: -(j+1) for line j of the [Macros] expansion.
   int32_t line = 0;
   // The file name as handed to PreprocessFile, without the working directory.
-  std::string file;
+  CFileName file;
   // The statement's own entries in PhysicalLineLengths: `lengthCount`
   // entries from `lengthIndex` on (-1 and 0 where the line was not read by
   // the preprocessor).

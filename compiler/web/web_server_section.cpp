@@ -31,7 +31,7 @@ bool IsNonElementLine(const std::string& line) {
 }
 
 [[noreturn]] void RefuseLineBeforeFirstPage(const std::string& line, const std::vector<SLineOrigin>& origins) {
-  const std::string file = origins.empty() ? std::string() : origins.front().file;
+  const std::string file = origins.empty() ? std::string() : origins.front().file.str();
   ApplicationError(kExitWebBeforeFirstPage,
                    "\n\n !! " +
                        gCatalog.TranslateWeb("Die Konfiguration der Webseite beginnt nach der ersten page-Defintion.\n"

@@ -46,6 +46,16 @@ expansion_inputs() {
       awk -v n="$n" 'BEGIN { print "[Kelbox]"; for (i = 0; i < n; i++) printf "#define D%d\n", i
         for (i = 0; i < n; i++) printf "#ifdef D%d\nx%d = %d\n#endif\n", i, i, i % 100
         for (i = n - 1; i >= 0; i--) printf "#undef D%d\n", i; print "[Output]\nprog.txt" }' > cfg.txt ;;
+    longnameinclude)  # N comment lines in a file included by a name of 4,000 characters ("./" repeated)
+      awk -v n="$n" 'BEGIN { for (i = 0; i < n; i++) print "//" }' > inc0.txt
+      awk 'BEGIN { printf "[Kelbox]\na = 1\n#include "; for (i = 0; i < 2000; i++) printf "./"
+        printf "inc0.txt\n[Output]\nprog.txt\n" }' > cfg.txt
+      echo $(( $(stat -c %s cfg.txt) + $(stat -c %s inc0.txt) )) > expanded.size ;;
+    longmacroname)  # a macro named by 16,000 characters, of N comment lines, called 4 times in [Macros]
+      awk -v n="$n" 'BEGIN { for (name = "x"; length(name) < 16000; ) name = name name; name = "M" substr(name, 1, 16000); printf ":begin %s()\n", name
+        for (i = 0; i < n; i++) print "// c"; print ":end" }' > lib.txt
+      awk 'BEGIN { for (name = "x"; length(name) < 16000; ) name = name name; name = "M" substr(name, 1, 16000); print "[MacroLibs]\nlib.txt\n[Macros]"
+        for (i = 0; i < 4; i++) printf "%s()\n", name; print "[Kelbox]\na = 1\n[Output]\nprog.txt" }' > cfg.txt ;;
     comments)  # N comment lines in the program
       awk -v n="$n" 'BEGIN { print "[Kelbox]\na = 1"; for (i = 0; i < n; i++) print "// comment line"
         print "[Output]\nprog.txt" }' > cfg.txt ;;

@@ -106,7 +106,7 @@ TEST_F(MacroDriverTest, CallLineErrorNamesTheCallsOwnPosition) {
   auto [status, out] = Failing([&] { ExpandMacroCallLines({"Add(1, 2)", "Add,1"}, expanded, origins); });
   EXPECT_EQ(status, 42);
   EXPECT_NE(out.find("\n Makrofehler in Zeile: [12] in der Datei \"calls.txt\"\n  Makroname"), std::string::npos) << out;
-  EXPECT_EQ(gMacroExpansionLog.at(0),
+  EXPECT_EQ(gMacroExpansionLog[0],
             "Makro: \"Add\" in Zeile [12] in lib.txt\n\tx=a+b ==>  x=1+2 in Zeile [4] in der Datei \"config.txt\"");
 }
 

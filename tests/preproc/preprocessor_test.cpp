@@ -229,6 +229,10 @@ TEST_F(PreprocessorTest, IncludedLinesComeBeforeTheIncludeLine) {
   EXPECT_EQ(OriginLines(), (Numbers{0, 0, 1, 1, 2}));
   EXPECT_EQ(OriginFiles(), (Lines{"k.txt", "lib.txt", "lib.txt", "k.txt", "k.txt"}));
   EXPECT_EQ(lengths_, (Lengths{1, 2, 2, 16, 1}));
+  // The lines of one file share its name, which a long name would
+  // otherwise cost once per line.
+  EXPECT_EQ(&origins_[0].file.str(), &origins_[4].file.str());
+  EXPECT_EQ(&origins_[1].file.str(), &origins_[2].file.str());
 }
 
 // The included file's lines come first; its length entries follow the
