@@ -156,7 +156,7 @@ struct SPendingDefinition {
   }
 };
 
-void CloseDefinition(SPendingDefinition& pending, size_t endLine, MacroTable& table, const std::string& file,
+void CloseDefinition(SPendingDefinition& pending, size_t endLine, MacroTable& table, const CFileName& file,
                      const std::vector<SLineOrigin>& origins) {
   if (pending.returnIndex < 0) pending.returnIndex = static_cast<int>(pending.body.size()) - 1;
   const size_t bodySize = pending.body.size();
@@ -241,13 +241,16 @@ std::string ParseMacroHead(SMacroDefinition& definition, const std::vector<std::
 int ReadMacroDefinitions(const std::vector<std::string>& lines, MacroTable& table, const std::string& file,
                          const std::vector<SLineOrigin>& origins) {
   SPendingDefinition pending;
+  // Every macro of the library, and each body line beyond the origins,
+  // shares one copy of its name.
+  const CFileName sharedFile(file);
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     std::string rest;
     const ELineKind kind = ClassifyLine(line, rest);
     if (kind == ELineKind::kInfo) continue;
     if (kind == ELineKind::kEnd) {
-      CloseDefinition(pending, i, table, file, origins);
+      CloseDefinition(pending, i, table, sharedFile, origins);
       continue;
     }
     if (kind == ELineKind::kBegin) {
@@ -265,7 +268,7 @@ int ReadMacroDefinitions(const std::vector<std::string>& lines, MacroTable& tabl
     }
     pending.body.push_back(kind == ELineKind::kReturn ? rest : line);
     if (kind == ELineKind::kReturn) pending.returnIndex = static_cast<int>(pending.body.size()) - 1;
-    pending.bodyOrigins.push_back(i < origins.size() ? origins[i] : SLineOrigin{0, file});
+    pending.bodyOrigins.push_back(i < origins.size() ? origins[i] : SLineOrigin{0, sharedFile});
   }
   if (!pending.body.empty()) pending.ThrowEndMissing(static_cast<int>(lines.size()));
   return 1;

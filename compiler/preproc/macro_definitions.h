@@ -14,7 +14,7 @@ struct SLocalTrie;
 // One macro definition of a library.
 struct SMacroDefinition {
   std::string name;                  // first token of the head
-  std::string file;                  // library name as listed in [MacroLibs]
+  CFileName file;                    // library name as listed in [MacroLibs], shared by its macros
   std::vector<SLineOrigin> origins;  // last body-count + 1 library lines, ending with ":end"
   std::vector<std::string> body;     // body lines in file order
   int returnIndex = -1;              // the ":return" line, else the last body line; -1 without body
