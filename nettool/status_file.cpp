@@ -223,10 +223,10 @@ bool WriteDirectly(const SRunState& state, const char* line, size_t length) {
   return ::close(fd) == 0 && written;
 }
 
-// Where no spare file can be made (a folder kelnet may not write in) or put
-// in the status file's place, or where the status file is not the user's
-// alone, the line is written over the status file in place and the file cut
-// after it, unless the file-size limit would cut the line.
+// Where no spare file can be made (a folder kelnet may not write in) or
+// moved into the status file's place (another user's file in a sticky
+// folder), the line is written over the status file in place and the file
+// cut after it, unless the file-size limit would cut the line.
 bool WriteInPlace(const SRunState& state, const char* line, size_t length) {
   struct rlimit limit;
   if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(length) > limit.rlim_cur) {
