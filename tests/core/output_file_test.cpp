@@ -31,6 +31,15 @@ class OutputFileTest : public testing::Test {
     ResetGlobals();
     dir = MakeTempDir();
   }
+  // Writes `text` as the whole of output `name` (no header) and commits it.
+  static SRun WriteOutput(const std::string& name, const std::string& text) {
+    COutputFile file;
+    return Capture([&] {
+      OpenOutputFile(name, file, true);
+      file.Stream() << text;
+      CloseOutputFile(file);
+    });
+  }
   std::string dir;
 };
 
@@ -53,12 +62,7 @@ TEST_F(OutputFileTest, HeaderAnnouncementAndCommit) {
 TEST_F(OutputFileTest, NoHeaderStartsWithTheFirstRowAndEmptiesALongerFile) {
   WriteFile(dir + "t.txt", "an older and much longer content\n");
   gSettings.workDir = dir;
-  COutputFile file;
-  Capture([&] {
-    OpenOutputFile("t.txt", file, true);
-    file.Stream() << "x";
-    CloseOutputFile(file);
-  });
+  WriteOutput("t.txt", "x");
   EXPECT_EQ(ReadFile(dir + "t.txt"), "x");
 }
 
@@ -118,12 +122,7 @@ TEST_F(OutputFileTest, NamesAtTheFoldersLongestName) {
   for (const auto& c : cases) {
     const std::string name(c.length, 'n');
     gSettings.workDir = dir;
-    COutputFile file;
-    SRun run = Capture([&] {
-      OpenOutputFile(name, file, true);
-      file.Stream() << "x";
-      CloseOutputFile(file);
-    });
+    SRun run = WriteOutput(name, "x");
     EXPECT_EQ(run.status, c.written ? -1 : 8) << c.length;
     EXPECT_EQ(ListDir(dir), c.written ? name : "") << c.length;
     if (c.written) {
@@ -179,12 +178,7 @@ TEST_F(OutputFileTest, SymbolicLinkIsWrittenThrough) {
   WriteFile(dir + "real.txt", "previous");
   ASSERT_EQ(symlink((dir + "real.txt").c_str(), (dir + "link.txt").c_str()), 0);
   gSettings.workDir = dir;
-  COutputFile file;
-  Capture([&] {
-    OpenOutputFile("link.txt", file, true);
-    file.Stream() << "new";
-    CloseOutputFile(file);
-  });
+  WriteOutput("link.txt", "new");
   EXPECT_EQ(ReadFile(dir + "real.txt"), "new");
   EXPECT_EQ(ReadFile(dir + "link.txt"), "new");
 }
@@ -216,12 +210,7 @@ TEST_F(OutputFileTest, SymbolicLinkToAFileNotYetThereMakesTheFile) {
       ASSERT_EQ(symlink(to.c_str(), (root + name).c_str()), 0);
     }
     gSettings.workDir = root;
-    COutputFile file;
-    SRun run = Capture([&] {
-      OpenOutputFile("out.txt", file, true);
-      file.Stream() << "new";
-      CloseOutputFile(file);
-    });
+    SRun run = WriteOutput("out.txt", "new");
     struct stat st;
     EXPECT_EQ(lstat((root + "out.txt").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -249,12 +238,7 @@ TEST_F(OutputFileTest, ChainOfLinksEndsAtTheSystemsBound) {
         ASSERT_EQ(symlink(to.c_str(), (root + "l" + std::to_string(k)).c_str()), 0);
       }
       gSettings.workDir = root;
-      COutputFile file;
-      SRun run = Capture([&] {
-        OpenOutputFile("l1", file, true);
-        file.Stream() << "new";
-        CloseOutputFile(file);
-      });
+      SRun run = WriteOutput("l1", "new");
       if (links <= 40) {
         EXPECT_EQ(run.status, -1);
         EXPECT_EQ(ReadFile(root + "end.txt"), "new");
@@ -341,12 +325,7 @@ TEST_F(OutputFileTest, LinkPlantedInASharedStickyFolderIsNotFollowed) {
     }
     const std::string before = ListDir(root) + " / " + ListDir(shared);
     gSettings.workDir = root;
-    COutputFile file;
-    SRun run = Capture([&] {
-      OpenOutputFile(c.output, file, true);
-      file.Stream() << "new";
-      CloseOutputFile(file);
-    });
+    SRun run = WriteOutput(c.output, "new");
     for (const auto& link : c.links) {
       struct stat st;
       EXPECT_EQ(lstat((root + std::get<0>(link)).c_str(), &st), 0);
