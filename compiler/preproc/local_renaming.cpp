@@ -102,53 +102,174 @@ class CRenamedLocals {
   std::unordered_map<size_t, std::string> names_;
 };
 
+// The "@"s of a line in their order, for comparing the places of "@"s that
+// replacements put between others: each has a label, and labels rise
+// along the line. A new "@" takes the middle of the gap to its neighbour;
+// where there is none, the smallest aligned range of labels around it that
+// is sparse enough is spread out evenly. An insertion costs a logarithm of
+// the number of "@"s, amortised.
+class CAtOrder {
+ public:
+  static constexpr int32_t kNone = -1;
+
+  void Reset(size_t count) {
+    label_.resize(count);
+    previous_.resize(count);
+    next_.resize(count);
+    const uint64_t step = kUniverse / (static_cast<uint64_t>(count) + 1);
+    for (size_t k = 0; k < count; ++k) {
+      label_[k] = step * (k + 1);
+      previous_[k] = static_cast<int32_t>(k) - 1;
+      next_[k] = k + 1 < count ? static_cast<int32_t>(k + 1) : kNone;
+    }
+  }
+  uint64_t Label(int32_t k) const { return label_[static_cast<size_t>(k)]; }
+  int32_t Next(int32_t k) const { return next_[static_cast<size_t>(k)]; }
+
+  // Adds "@" number size() right behind `after`, and returns its number.
+  int32_t InsertAfter(int32_t after) {
+    const int32_t id = static_cast<int32_t>(label_.size());
+    const int32_t follower = Next(after);
+    label_.push_back(0);
+    previous_.push_back(after);
+    next_.push_back(follower);
+    next_[static_cast<size_t>(after)] = id;
+    if (follower != kNone) previous_[static_cast<size_t>(follower)] = id;
+    const uint64_t low = Label(after);
+    const uint64_t high = follower == kNone ? kUniverse : Label(follower);
+    if (high - low >= 2) {
+      label_.back() = low + (high - low) / 2;
+    } else {
+      Spread(id, low);
+    }
+    return id;
+  }
+
+  // Takes "@" `k` out of the order; the others keep their labels.
+  void Remove(int32_t k) {
+    const int32_t before = previous_[static_cast<size_t>(k)];
+    const int32_t after = Next(k);
+    if (before != kNone) next_[static_cast<size_t>(before)] = after;
+    if (after != kNone) previous_[static_cast<size_t>(after)] = before;
+  }
+
+ private:
+  static constexpr uint64_t kUniverse = uint64_t{1} << 62;
+
+  // Labels evenly apart for the "@"s of the smallest aligned range of
+  // labels around `around` (the label of the one before `id`) that holds at
+  // most (2/3)^bits of the labels it could: the ranges tried double, and a
+  // range is spread only when it is that sparse, which keeps the cost
+  // logarithmic. No line holds enough "@"s to fill the whole range.
+  void Spread(int32_t id, uint64_t around) {
+    double room = 1;
+    for (int bits = 1; bits <= 62; ++bits) {
+      room *= 1.5;
+      const uint64_t low = around >> bits << bits;
+      const uint64_t high = low + (uint64_t{1} << bits);  // exclusive
+      int32_t first = id;
+      uint64_t count = 1;
+      while (previous_[static_cast<size_t>(first)] != kNone && Label(previous_[static_cast<size_t>(first)]) >= low) {
+        first = previous_[static_cast<size_t>(first)];
+        ++count;
+      }
+      int32_t last = id;
+      while (Next(last) != kNone && Label(Next(last)) < high) {
+        last = Next(last);
+        ++count;
+      }
+      if (static_cast<double>(count) * room > static_cast<double>(high - low)) continue;
+      const uint64_t step = (high - low) / (count + 1);
+      uint64_t label = low;
+      for (int32_t k = first;; k = Next(k)) {
+        label += step;
+        label_[static_cast<size_t>(k)] = label;
+        if (k == last) break;
+      }
+      return;
+    }
+  }
+
+  std::vector<uint64_t> label_;
+  std::vector<int32_t> previous_;
+  std::vector<int32_t> next_;
+};
+
 // All locals of one line at once. Each "@" of the line is the end of at
 // most one local at any time: the one whose name the text before it ends
-// with. The line is kept as a list of pieces (text and the "@" still there),
-// and the replacements are made in the order of the local-by-local search:
-// by local, then from left to right. A replacement changes what ends at the
-// next "@" only, which is looked at again then.
+// with. The line is kept as a list of pieces (text and the "@"s still
+// there), and the replacements are made in the order of the local-by-local
+// search: by local, then from left to right. A replacement changes what ends
+// at the next "@" only, and at the "@"s of the new name, which are looked at
+// again then. Where a local can end at an "@" of a new name, those "@"s are
+// pieces of their own, put in their order among the others; elsewhere a new
+// name is text like any other.
 class CLineRenaming {
  public:
-  CLineRenaming(const SLocalTrie& trie, const std::vector<std::string>& locals, CRenamedLocals& renamed)
-      : trie_(trie), locals_(locals), renamed_(renamed) {}
+  CLineRenaming(const SLocalTrie& trie, const SMacroDefinition& macro, CRenamedLocals& renamed)
+      : trie_(trie), locals_(macro.locals), renamed_(renamed) {
+    if (trie.nameInert) return;
+    const std::string text = "__" + macro.name;
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) nameAts_.push_back(at);
+  }
 
   // False when the line would grow by more than `room`.
   bool Run(std::string& line, uint64_t& room) {
     pieces_.clear();
+    first_ = -1;
     atPiece_.clear();
     size_t start = 0;
     for (size_t i = 0; i < line.size(); ++i) {
       if (line[i] != '@') continue;
-      if (i > start) Append(line.data() + start, i - start, -1);
-      atPiece_.push_back(Append(line.data() + i, 1, static_cast<int32_t>(atPiece_.size())));
+      if (i > start) InsertPiece(Last(), line.data() + start, i - start, -1);
+      atPiece_.push_back(InsertPiece(Last(), line.data() + i, 1, static_cast<int32_t>(atPiece_.size())));
       start = i + 1;
     }
-    if (start < line.size()) Append(line.data() + start, line.size() - start, -1);
+    if (start < line.size()) InsertPiece(Last(), line.data() + start, line.size() - start, -1);
     const size_t ats = atPiece_.size();
     if (ats == 0) return true;
-    nextAlive_.resize(ats + 1);
-    for (size_t k = 0; k <= ats; ++k) nextAlive_[k] = k;
+    order_.Reset(ats);
     ending_.assign(ats, -1);
-    using Event = std::pair<int32_t, size_t>;  // local, "@"
-    std::priority_queue<Event, std::vector<Event>, std::greater<Event>> events;
+    events_ = {};
     for (size_t k = 0; k < ats; ++k) {
-      ending_[k] = LocalEndingAt(k);
-      if (ending_[k] >= 0) events.emplace(ending_[k], k);
+      ending_[k] = LocalEndingAt(static_cast<int32_t>(k));
+      if (ending_[k] >= 0) events_.emplace(ending_[k], static_cast<int32_t>(k));
     }
     uint64_t grown = 0;
-    while (!events.empty()) {
-      const auto [local, at] = events.top();
-      events.pop();
-      if (NextAlive(at) != at || ending_[at] != local) continue;
+    std::vector<int32_t> due;
+    std::vector<int32_t> now;  // this local's "@"s to replace next, the leftmost last
+    while (!events_.empty()) {
+      const int32_t local = events_.top().first;
+      due.clear();
+      for (; !events_.empty() && events_.top().first == local; events_.pop()) due.push_back(events_.top().second);
+      std::sort(due.begin(), due.end(), [&](int32_t a, int32_t b) { return order_.Label(a) < order_.Label(b); });
       const std::string& name = renamed_.Get(static_cast<size_t>(local));
-      grown += name.size() - locals_[static_cast<size_t>(local)].size();
-      if (grown > room) return false;
-      Replace(at, locals_[static_cast<size_t>(local)].size() - 1, name);
-      const size_t next = NextAlive(at + 1);
-      if (next >= ats) continue;
-      ending_[next] = LocalEndingAt(next);
-      if (ending_[next] >= local) events.emplace(ending_[next], next);
+      const std::string& text = locals_[static_cast<size_t>(local)];
+      // Where the new name holds the local, the search goes on behind it:
+      // an occurrence that begins within the new name is not replaced.
+      const bool goOnBehind = name.find(text) != std::string::npos;
+      for (const int32_t at : due) {
+        now.assign(1, at);
+        while (!now.empty()) {
+          const int32_t k = now.back();
+          now.pop_back();
+          // Replaced since it was found; the local ending at an "@" that is
+          // still there does not change.
+          if (atPiece_[static_cast<size_t>(k)] < 0) continue;
+          grown += name.size() - text.size();
+          if (grown > room) return false;
+          const std::pair<int32_t, int32_t> changed = Replace(k, text.size() - 1, name);
+          // The changed "@"s stand before any other of this local's:
+          // those of this local among them are replaced first.
+          const size_t pushed = now.size();
+          for (int32_t c = changed.first; c != CAtOrder::kNone; c = c == changed.second ? CAtOrder::kNone : order_.Next(c)) {
+            const int32_t ending = ending_[static_cast<size_t>(c)] = LocalEndingAt(c);
+            if (ending > local) events_.emplace(ending, c);
+            if (ending == local && !goOnBehind) now.push_back(c);
+          }
+          std::reverse(now.begin() + static_cast<std::ptrdiff_t>(pushed), now.end());
+        }
+      }
     }
     room -= grown;
     std::string out;
@@ -164,37 +285,32 @@ class CLineRenaming {
   struct SPiece {
     const char* text;
     size_t length;
-    int32_t at;  // the index of the "@" this piece is, or -1 for text
+    int32_t at;  // the number of the "@" this piece is, or -1 for text
     int32_t previous;
     int32_t next;
   };
 
-  int32_t Append(const char* text, size_t length, int32_t at) {
+  int32_t Last() const { return pieces_.empty() ? -1 : static_cast<int32_t>(pieces_.size()) - 1; }
+
+  // Puts a piece behind piece `after` (-1: at the front), and returns its
+  // index.
+  int32_t InsertPiece(int32_t after, const char* text, size_t length, int32_t at) {
     const int32_t index = static_cast<int32_t>(pieces_.size());
-    const int32_t previous = index - 1;
-    pieces_.push_back({text, length, at, previous, -1});
-    if (previous >= 0) pieces_[static_cast<size_t>(previous)].next = index;
-    first_ = 0;
+    const int32_t next = after >= 0 ? pieces_[static_cast<size_t>(after)].next : first_;
+    pieces_.push_back({text, length, at, after, next});
+    if (after >= 0) {
+      pieces_[static_cast<size_t>(after)].next = index;
+    } else {
+      first_ = index;
+    }
+    if (next >= 0) pieces_[static_cast<size_t>(next)].previous = index;
     return index;
   }
 
-  // The first "@" from `k` on that is still there (the number of "@" when
-  // none is).
-  size_t NextAlive(size_t k) {
-    size_t root = k;
-    while (nextAlive_[root] != root) root = nextAlive_[root];
-    while (nextAlive_[k] != root) {
-      const size_t up = nextAlive_[k];
-      nextAlive_[k] = root;
-      k = up;
-    }
-    return root;
-  }
-
   // The local whose name the text before "@" number `k` ends with, or -1.
-  int32_t LocalEndingAt(size_t k) const {
+  int32_t LocalEndingAt(int32_t k) const {
     int32_t node = 0;
-    for (int32_t p = pieces_[static_cast<size_t>(atPiece_[k])].previous; p >= 0;
+    for (int32_t p = pieces_[static_cast<size_t>(atPiece_[static_cast<size_t>(k)])].previous; p >= 0;
          p = pieces_[static_cast<size_t>(p)].previous) {
       const SPiece& piece = pieces_[static_cast<size_t>(p)];
       if (piece.at >= 0) return -1;
@@ -209,40 +325,64 @@ class CLineRenaming {
   }
 
   // Replaces the `nameLength` characters before "@" number `k` and the "@"
-  // by `name`.
-  void Replace(size_t k, size_t nameLength, const std::string& name) {
-    const int32_t atIndex = atPiece_[k];
-    SPiece& at = pieces_[static_cast<size_t>(atIndex)];
+  // by `name`. Returns the first and the last "@" whose local may have
+  // changed: those of the new name and the next one (none: -1).
+  std::pair<int32_t, int32_t> Replace(int32_t k, size_t nameLength, const std::string& name) {
+    const int32_t atIndex = atPiece_[static_cast<size_t>(k)];
     size_t left = nameLength;
     while (left > 0) {
-      const int32_t p = at.previous;
+      const int32_t p = pieces_[static_cast<size_t>(atIndex)].previous;
       SPiece& piece = pieces_[static_cast<size_t>(p)];
       if (piece.length > left) {
         piece.length -= left;
         break;
       }
       left -= piece.length;
-      at.previous = piece.previous;
+      pieces_[static_cast<size_t>(atIndex)].previous = piece.previous;
       if (piece.previous >= 0) {
         pieces_[static_cast<size_t>(piece.previous)].next = atIndex;
       } else {
         first_ = atIndex;
       }
     }
+    const int32_t after = order_.Next(k);
+    atPiece_[static_cast<size_t>(k)] = -1;
+    const size_t head = nameAts_.empty() ? name.size() : nameAts_.front();
+    SPiece& at = pieces_[static_cast<size_t>(atIndex)];
     at.text = name.data();
-    at.length = name.size();
+    at.length = head;
     at.at = -1;
-    nextAlive_[k] = k + 1;
+    // The "@"s of the new name, each a piece, with the text behind it.
+    int32_t piece = atIndex;
+    int32_t previousAt = k;
+    int32_t firstNew = CAtOrder::kNone;
+    for (size_t i = 0; i < nameAts_.size(); ++i) {
+      const size_t from = nameAts_[i];
+      const size_t to = i + 1 < nameAts_.size() ? nameAts_[i + 1] : name.size();
+      const int32_t id = order_.InsertAfter(previousAt);
+      piece = InsertPiece(piece, name.data() + from, 1, id);
+      atPiece_.push_back(piece);
+      ending_.push_back(-1);
+      if (to > from + 1) piece = InsertPiece(piece, name.data() + from + 1, to - from - 1, -1);
+      if (firstNew == CAtOrder::kNone) firstNew = id;
+      previousAt = id;
+    }
+    order_.Remove(k);
+    if (firstNew == CAtOrder::kNone) return {after, after};
+    return {firstNew, after != CAtOrder::kNone ? after : previousAt};
   }
 
   const SLocalTrie& trie_;
   const std::vector<std::string>& locals_;
   CRenamedLocals& renamed_;
+  std::vector<size_t> nameAts_;  // the "@"s of a new name, split off where a local can end at them
   std::vector<SPiece> pieces_;
   int32_t first_ = -1;
-  std::vector<int32_t> atPiece_;
-  std::vector<size_t> nextAlive_;
+  std::vector<int32_t> atPiece_;  // per "@": its piece, or -1 once replaced
   std::vector<int32_t> ending_;
+  CAtOrder order_;
+  using Event = std::pair<int32_t, int32_t>;  // local, "@"
+  std::priority_queue<Event, std::vector<Event>, std::greater<Event>> events_;
 };
 
 // Failure function of `pattern` for the search below.
@@ -256,9 +396,8 @@ std::vector<size_t> Borders(const std::string& pattern) {
   return border;
 }
 
-// One local in one line, for the macros whose locals the trie cannot take
-// (a local that ends at an "@" of the macro's name): the leftmost occurrence first, and the
-// text of each new name read again as part of the line unless it holds the
+// One local in one line, for lists of locals that the trie cannot take
+// (one local ends another): the leftmost occurrence first, and the text of each new name read again as part of the line unless it holds the
 // local itself. False when the line would grow by more than `room`.
 bool RenameOneLocal(std::string& line, const std::string& local, const std::string& name, uint64_t& room) {
   if (local.empty() || line.find(local) == std::string::npos) return true;
@@ -322,15 +461,17 @@ bool RenameMacroLocals(const SMacroDefinition& macro, int64_t counter, std::vect
     macro.localTrie = std::make_shared<const SLocalTrie>(std::move(trie));
   }
   const SLocalTrie& trie = *macro.localTrie;
-  if (trie.apart && trie.nameInert) {
-    // No local ends at an "@" of a new name: the locals of one line never
-    // meet those of another, and each replacement takes one "@" away.
-    CLineRenaming renaming(trie, macro.locals, renamed);
+  if (trie.apart) {
+    // The lines are renamed one by one: a replacement changes only the
+    // line it is made in.
+    CLineRenaming renaming(trie, macro, renamed);
     for (std::string& line : lines) {
       if (line.find('@') != std::string::npos && !renaming.Run(line, room)) return false;
     }
     return true;
   }
+  // Locals of which one ends another, which the definition refuses: the
+  // search local by local.
   for (size_t i = 0; i < macro.locals.size(); ++i) {
     for (std::string& line : lines) {
       if (!RenameOneLocal(line, macro.locals[i], renamed.Get(i), room)) return false;

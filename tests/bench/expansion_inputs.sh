@@ -26,6 +26,10 @@ expansion_inputs() {
       awk -v n="$n" 'BEGIN { print ":begin L@(v)"; for (i = 0; i < n; i++) printf ":var q%dz@\n", i
         for (i = 0; i < n; i++) printf "t%d = $q%dz@$\n", i, i; printf ":end\n" }' > lib.txt
       printf '[MacroLibs]\nlib.txt\n[Macros]\nL@(1)\n[Kelbox]\na = 1\n[Output]\nprog.txt\n' > cfg.txt ;;
+    namelocals)  # as atnamelocals, with a local L@ that ends at the "@" of each new name "__L@_..."
+      awk -v n="$n" 'BEGIN { print ":begin L@(v)\n:var L@"; for (i = 0; i < n; i++) printf ":var q%dz@\n", i
+        for (i = 0; i < n; i++) printf "t%d = $q%dz@$\n", i, i; printf "u = $L@$\n:end\n" }' > lib.txt
+      printf '[MacroLibs]\nlib.txt\n[Macros]\nL@(1)\n[Kelbox]\na = 1\n[Output]\nprog.txt\n' > cfg.txt ;;
     localsoneline)  # one macro with N locals, all on one line
       awk -v n="$n" 'BEGIN { print ":begin L(v)"; for (i = 0; i < n; i++) printf ":var q%dz@\n", i
         printf "y = max(v"; for (i = 0; i < n; i++) printf ", q%dz@", i; printf ")\n:end\n" }' > lib.txt

@@ -124,6 +124,49 @@ TEST(LocalRenaming, MacroNamesWithAtAsTheSearchOneByOne) {
   }
 }
 
+// Random macro names with "@" and locals that end with "__" and the name
+// up to its first "@", so that they end at "@"s of new names, within them or
+// reaching into the text before: such "@"s are renamed in their turn, among
+// the others of the line.
+TEST(LocalRenaming, LocalsEndingInNewNamesAsTheSearchOneByOne) {
+  std::mt19937 random(12345);
+  const char nameAlphabet[] = "aM_@b";
+  const char localAlphabet[] = "ab_M7";
+  const char lineAlphabet[] = "ab_@M7";
+  for (int round = 0; round < 3000; ++round) {
+    std::string name;
+    const size_t nameLength = 1 + random() % 4;
+    for (size_t i = 0; i < nameLength; ++i) name += nameAlphabet[random() % 5];
+    std::vector<std::string> locals;
+    const size_t count = 1 + random() % 4;
+    for (size_t tries = 0; locals.size() < count && tries < 20; ++tries) {
+      std::string local;
+      const size_t length = 1 + random() % 6;
+      for (size_t i = 0; i < length; ++i) local += localAlphabet[random() % 5];
+      if (random() % 2) local += "__" + name.substr(0, name.find('@'));
+      local += '@';
+      // Locals as a definition takes them: none stands in another.
+      bool apart = local.find('@') == local.size() - 1;
+      for (const std::string& other : locals) {
+        if (other.find(local) != std::string::npos || local.find(other) != std::string::npos) apart = false;
+      }
+      if (apart) locals.push_back(local);
+    }
+    if (locals.empty()) continue;
+    std::vector<std::string> lines(1 + random() % 2);
+    for (std::string& line : lines) {
+      const size_t length = random() % 16;
+      for (size_t i = 0; i < length; ++i) line += lineAlphabet[random() % 6];
+      for (int use = 0; use < 4; ++use) {
+        const unsigned pick = random() % 4;
+        if (pick == 0) line.insert(random() % (line.size() + 1), locals[random() % locals.size()]);
+        if (pick == 1) line.insert(random() % (line.size() + 1), "__" + name);
+      }
+    }
+    ExpectSameRenaming(Macro(name, locals), lines);
+  }
+}
+
 TEST(LocalRenaming, GrowthBeyondTheRoomIsRefused) {
   const SMacroDefinition macro = Macro("M", {"x@"});
   std::vector<std::string> lines = {"x@+x@"};  // each use grows by 6: "__M_0__x"
