@@ -1,10 +1,14 @@
 #include "preproc/local_renaming.h"
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <queue>
 #include <unordered_map>
 #include <utility>
+
+#include "preproc/ordered_list.h"
 
 // The locals of a macro read backwards from their "@": a trie of the names
 // without "@", reversed. No local ends another (the definition refuses
@@ -102,99 +106,6 @@ class CRenamedLocals {
   std::unordered_map<size_t, std::string> names_;
 };
 
-// The "@"s of a line in their order, for comparing the places of "@"s that
-// replacements put between others: each has a label, and labels rise
-// along the line. A new "@" takes the middle of the gap to its neighbour;
-// where there is none, the smallest aligned range of labels around it that
-// is sparse enough is spread out evenly. An insertion costs a logarithm of
-// the number of "@"s, amortised.
-class CAtOrder {
- public:
-  static constexpr int32_t kNone = -1;
-
-  void Reset(size_t count) {
-    label_.resize(count);
-    previous_.resize(count);
-    next_.resize(count);
-    const uint64_t step = kUniverse / (static_cast<uint64_t>(count) + 1);
-    for (size_t k = 0; k < count; ++k) {
-      label_[k] = step * (k + 1);
-      previous_[k] = static_cast<int32_t>(k) - 1;
-      next_[k] = k + 1 < count ? static_cast<int32_t>(k + 1) : kNone;
-    }
-  }
-  uint64_t Label(int32_t k) const { return label_[static_cast<size_t>(k)]; }
-  int32_t Next(int32_t k) const { return next_[static_cast<size_t>(k)]; }
-
-  // Adds "@" number size() right behind `after`, and returns its number.
-  int32_t InsertAfter(int32_t after) {
-    const int32_t id = static_cast<int32_t>(label_.size());
-    const int32_t follower = Next(after);
-    label_.push_back(0);
-    previous_.push_back(after);
-    next_.push_back(follower);
-    next_[static_cast<size_t>(after)] = id;
-    if (follower != kNone) previous_[static_cast<size_t>(follower)] = id;
-    const uint64_t low = Label(after);
-    const uint64_t high = follower == kNone ? kUniverse : Label(follower);
-    if (high - low >= 2) {
-      label_.back() = low + (high - low) / 2;
-    } else {
-      Spread(id, low);
-    }
-    return id;
-  }
-
-  // Takes "@" `k` out of the order; the others keep their labels.
-  void Remove(int32_t k) {
-    const int32_t before = previous_[static_cast<size_t>(k)];
-    const int32_t after = Next(k);
-    if (before != kNone) next_[static_cast<size_t>(before)] = after;
-    if (after != kNone) previous_[static_cast<size_t>(after)] = before;
-  }
-
- private:
-  static constexpr uint64_t kUniverse = uint64_t{1} << 62;
-
-  // Labels evenly apart for the "@"s of the smallest aligned range of
-  // labels around `around` (the label of the one before `id`) that holds at
-  // most (2/3)^bits of the labels it could: the ranges tried double, and a
-  // range is spread only when it is that sparse, which keeps the cost
-  // logarithmic. No line holds enough "@"s to fill the whole range.
-  void Spread(int32_t id, uint64_t around) {
-    double room = 1;
-    for (int bits = 1; bits <= 62; ++bits) {
-      room *= 1.5;
-      const uint64_t low = around >> bits << bits;
-      const uint64_t high = low + (uint64_t{1} << bits);  // exclusive
-      int32_t first = id;
-      uint64_t count = 1;
-      while (previous_[static_cast<size_t>(first)] != kNone && Label(previous_[static_cast<size_t>(first)]) >= low) {
-        first = previous_[static_cast<size_t>(first)];
-        ++count;
-      }
-      int32_t last = id;
-      while (Next(last) != kNone && Label(Next(last)) < high) {
-        last = Next(last);
-        ++count;
-      }
-      if (static_cast<double>(count) * room > static_cast<double>(high - low)) continue;
-      const uint64_t step = (high - low) / (count + 1);
-      uint64_t label = low;
-      for (int32_t k = first;; k = Next(k)) {
-        label += step;
-        label_[static_cast<size_t>(k)] = label;
-        if (k == last) break;
-      }
-      return;
-    }
-  }
-
-  std::vector<uint64_t> label_;
-  std::vector<int32_t> previous_;
-  std::vector<int32_t> next_;
-};
-
 // All locals of one line at once. Each "@" of the line is the end of at
 // most one local at any time: the one whose name the text before it ends
 // with. The line is kept as a list of pieces (text and the "@"s still
@@ -262,7 +173,7 @@ class CLineRenaming {
           // The changed "@"s stand before any other of this local's:
           // those of this local among them are replaced first.
           const size_t pushed = now.size();
-          for (int32_t c = changed.first; c != CAtOrder::kNone; c = c == changed.second ? CAtOrder::kNone : order_.Next(c)) {
+          for (int32_t c = changed.first; c != COrderedList::kNone; c = c == changed.second ? COrderedList::kNone : order_.Next(c)) {
             const int32_t ending = ending_[static_cast<size_t>(c)] = LocalEndingAt(c);
             if (ending > local) events_.emplace(ending, c);
             if (ending == local && !goOnBehind) now.push_back(c);
@@ -355,7 +266,7 @@ class CLineRenaming {
     // The "@"s of the new name, each a piece, with the text behind it.
     int32_t piece = atIndex;
     int32_t previousAt = k;
-    int32_t firstNew = CAtOrder::kNone;
+    int32_t firstNew = COrderedList::kNone;
     for (size_t i = 0; i < nameAts_.size(); ++i) {
       const size_t from = nameAts_[i];
       const size_t to = i + 1 < nameAts_.size() ? nameAts_[i + 1] : name.size();
@@ -364,12 +275,12 @@ class CLineRenaming {
       atPiece_.push_back(piece);
       ending_.push_back(-1);
       if (to > from + 1) piece = InsertPiece(piece, name.data() + from + 1, to - from - 1, -1);
-      if (firstNew == CAtOrder::kNone) firstNew = id;
+      if (firstNew == COrderedList::kNone) firstNew = id;
       previousAt = id;
     }
     order_.Remove(k);
-    if (firstNew == CAtOrder::kNone) return {after, after};
-    return {firstNew, after != CAtOrder::kNone ? after : previousAt};
+    if (firstNew == COrderedList::kNone) return {after, after};
+    return {firstNew, after != COrderedList::kNone ? after : previousAt};
   }
 
   const SLocalTrie& trie_;
@@ -380,7 +291,7 @@ class CLineRenaming {
   int32_t first_ = -1;
   std::vector<int32_t> atPiece_;  // per "@": its piece, or -1 once replaced
   std::vector<int32_t> ending_;
-  CAtOrder order_;
+  COrderedList order_;
   using Event = std::pair<int32_t, int32_t>;  // local, "@"
   std::priority_queue<Event, std::vector<Event>, std::greater<Event>> events_;
 };
