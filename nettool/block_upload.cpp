@@ -145,9 +145,10 @@ void UploadFileBlocks(SRunState& state, const char* fileName, uint8_t family) {
   upload.dataAck = upload.dataWord | eReplyBit;
   upload.endAck = upload.endWord | eReplyBit;
 
-  // Only a regular file that can be read is uploaded.
+  // Only a regular file has a size to upload; one that may not be read has
+  // one too, and fails at the open.
   struct stat status;
-  if (::stat(fileName, &status) != 0 || !S_ISREG(status.st_mode) || ::access(fileName, R_OK) != 0) {
+  if (::stat(fileName, &status) != 0 || !S_ISREG(status.st_mode)) {
     std::printf("Die Groesse von %s konnte nicht ermittelt werden!\n", fileName);
     FailUpload(state, upload);
   }

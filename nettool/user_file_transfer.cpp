@@ -298,10 +298,10 @@ int BuildWritePacket(SRunState& state, STransfer& transfer, bool& endReached, bo
   transfer.address = state.arguments[4];
 
   if (direction == eWriteToKelbox) {
-    // Only a regular file that can be read has a size to send.
+    // Only a regular file has a size to send; one that may not be read has
+    // one too, and fails at the open.
     struct stat status;
-    if (::stat(transfer.localName, &status) != 0 || !S_ISREG(status.st_mode) ||
-        ::access(transfer.localName, R_OK) != 0) {
+    if (::stat(transfer.localName, &status) != 0 || !S_ISREG(status.st_mode)) {
       std::printf("Die Groesse von %s konnte nicht ermittelt werden!\n", transfer.localName);
       EndTransfer(state, transfer, eTransferError);
     }

@@ -15,6 +15,7 @@
 
 #include "block_upload.h"
 #include "fake_controller.h"
+#include "ordinary_user.h"
 #include "upload_device.h"
 
 using namespace kelnet_test;
@@ -279,19 +280,28 @@ TEST(BlockUpload, PlainModeFailsAtTheFirstWrongAcknowledgement) {
   EXPECT_EQ(Packets(fake.Received(), 0x00010000u).size(), 1u);
 }
 
-TEST(BlockUpload, OnlyRegularReadableFilesAreUploaded) {
+// A missing file and a folder have no size; a file the user may not read
+// has one, and its open fails. Nothing is sent.
+TEST(BlockUpload, LocalFileProblems) {
   FakeController fake(40, Silent());
   TempDir dir;
   std::filesystem::create_directory(dir.File("folder"));
-  std::vector<std::string> names{"nosuch.bin", "folder"};
-  WriteFile(dir.File("locked.bin"), "abc");
-  chmod(dir.File("locked.bin").c_str(), 0);
-  if (geteuid() != 0) names.push_back("locked.bin");  // root reads everything
-  for (const std::string& name : names) {
+  for (const std::string name : {"nosuch.bin", "folder"}) {
     KelnetRun run = RunKelnet({"-c", name, fake.Address()}, dir.path(), fake.Address());
     EXPECT_EQ(run.stdoutText, "Die Groesse von " + name + " konnte nicht ermittelt werden!\n");
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
+  }
+  const OrdinaryUser user;
+  TempDir shared("/tmp");
+  ::chmod(shared.path().c_str(), 0777);  // the user writes the status file here
+  WriteFile(shared.File("locked.bin"), "abc");
+  ::chmod(shared.File("locked.bin").c_str(), 0);
+  for (const std::string command : {"-c", "-u", "-y"}) {
+    KelnetRun run = user.Run({command, "locked.bin", fake.Address()}, shared.path(), fake.Address());
+    EXPECT_EQ(run.stdoutText, "Fehler beim Oeffnen von locked.bin!\n") << command;
+    EXPECT_EQ(run.status, 255) << command;
+    EXPECT_EQ(ReadFile(shared.File("kelnet.out")), kError) << command;
   }
   EXPECT_TRUE(fake.Received().empty());
 }

@@ -193,6 +193,24 @@ TEST(UserFileWrite, LocalFileProblems) {
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
   }
+  // A file the user may not read has a size: its open fails, after the
+  // check of the Kelbox name.
+  const OrdinaryUser user;
+  TempDir shared("/tmp");
+  ::chmod(shared.path().c_str(), 0777);  // the user writes the status file here
+  WriteFile(shared.File("locked.bin"), "abc");
+  ::chmod(shared.File("locked.bin").c_str(), 0);
+  const std::string longName(64, 'n');
+  const Case locked[] = {
+    {"abcd", "Fehler beim Oeffnen von locked.bin!\n"},
+    {longName.c_str(), "Der Dateiname " + longName + " ist laenger als 63 Zeichen!\n"},
+  };
+  for (const Case& c : locked) {
+    KelnetRun run = user.Run({"-W", "locked.bin", c.local, fake.Address()}, shared.path(), fake.Address());
+    EXPECT_EQ(run.stdoutText, c.output);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(ReadFile(shared.File("kelnet.out")), kError);
+  }
   EXPECT_TRUE(fake.Received().empty());
 }
 
