@@ -1,5 +1,6 @@
 #include "core/output_file.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,27 +141,63 @@ int MakeTempFile(const std::string& target, std::string& made) {
   }
 }
 
-// Whether the symbolic link `link` (its lstat in `linkStatus`) may be
-// followed: not where another user has put it into a folder that everyone
-// may write in and that keeps its files to their owners (the sticky bit, as
-// /tmp), unless that user owns the folder too. This is the system's own rule
-// for such links when it follows them itself; following them here must not
-// be a way round it.
-bool MayFollowLink(const std::string& link, const struct stat& linkStatus) {
-  if (linkStatus.st_uid == geteuid()) return true;
-  const std::size_t slash = link.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : link.substr(0, slash);
+// Whether the file or symbolic link `path` (its lstat in `status`) may be
+// used where it is, by following the link or by writing the file in place:
+// not where another user has put it into a folder that everyone may write in
+// and that keeps its files to their owners (the sticky bit, as /tmp), unless
+// that user owns the folder too. This is the system's own rule for such links
+// when it follows them itself, and for such files when an open that may
+// create a file opens them (fs.protected_symlinks, fs.protected_regular);
+// using them here must not be a way round it, also where those settings are
+// off.
+bool MayUseSharedName(const std::string& path, const struct stat& status) {
+  if (status.st_uid == geteuid()) return true;
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   struct stat folderStatus;
   if (stat(folder.c_str(), &folderStatus) != 0) return false;
   const mode_t shared = S_ISVTX | S_IWOTH;
-  return (folderStatus.st_mode & shared) != shared || folderStatus.st_uid == linkStatus.st_uid;
+  return (folderStatus.st_mode & shared) != shared || folderStatus.st_uid == status.st_uid;
+}
+
+// Opens the existing regular file `target` for writing in place, emptied, as
+// a plain open with truncation would, for a folder where no file can be made
+// beside it or none be moved over it. Not through a link put there since
+// (the target's links are already followed), and only where the file may be
+// used where it is (MayUseSharedName).
+bool OpenInPlace(const std::string& target, std::ofstream& stream) {
+  const int fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !IsInputFile(st) && MayUseSharedName(target, st) &&
+            ftruncate(fd, 0) == 0;
+  // The stream opens the very file that was checked.
+  if (ok) stream.open("/proc/self/fd/" + std::to_string(fd), std::ios::out | std::ios::binary);
+  ok = stream.is_open() && close(fd) == 0 && ok;
+  if (!ok && stream.is_open()) stream.close();
+  return ok;
+}
+
+// Writes the finished temporary file `from` into `target` in place.
+bool CopyInPlace(const std::string& from, const std::string& target) {
+  std::ofstream out;
+  if (!OpenInPlace(target, out)) return false;
+  std::ifstream in(from, std::ios::binary);
+  std::vector<char> buffer(1 << 16);
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    out.write(buffer.data(), in.gcount());
+  }
+  const bool read = in.eof() && !in.bad();
+  out.close();
+  return read && !out.fail();
 }
 
 // Where the symbolic link `link` leads, links followed one by one, each
 // link's target read against the link's folder: the file an open that
 // creates it would write. The folders on the way are left to the system,
 // which applies its own rules to the links among them when the path is
-// used. False where a link may not be followed (MayFollowLink), or the
+// used. False where a link may not be followed (MayUseSharedName), or the
 // links go round or past the system's bound, where an open fails too.
 bool LinkTarget(const std::string& link, std::string& target) {
   std::string at = link;
@@ -168,7 +205,7 @@ bool LinkTarget(const std::string& link, std::string& target) {
   struct stat st;
   if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
   for (int hops = 0; hops < 40; ++hops) {
-    if (!MayFollowLink(at, st)) return false;
+    if (!MayUseSharedName(at, st)) return false;
     const ssize_t length = readlink(at.c_str(), buffer.data(), buffer.size());
     if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) return false;
     std::string next(buffer.data(), static_cast<std::size_t>(length));
@@ -229,6 +266,7 @@ bool COutputFile::Begin(const std::string& path) {
   if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !LinkTarget(path, target_)) return false;
 
   mode_t mode = NewFileMode();
+  bool targetIsFile = false;
   if (stat(target_.c_str(), &st) == 0) {
     if (IsInputFile(st)) return false;
     if (!S_ISREG(st.st_mode)) {
@@ -237,6 +275,7 @@ bool COutputFile::Begin(const std::string& path) {
       return stream_.is_open();
     }
     mode = st.st_mode & 0777;
+    targetIsFile = true;
   }
 
   // Two files written at once to one target, such as an assignment table
@@ -262,7 +301,14 @@ bool COutputFile::Begin(const std::string& path) {
       }
     }
   }
-  if (fd < 0) return false;
+  if (fd < 0) {
+    // No file can be made beside the target: an existing one that may be
+    // written is written in place, as a plain open would.
+    if (!targetIsFile || !OpenInPlace(target_, stream_)) return false;
+    targetKey_ = key;
+    TempFiles().targets.insert(targetKey_);
+    return true;
+  }
   targetKey_ = key;
   TempFiles().targets.insert(targetKey_);
   bool ok = fchmod(fd, mode) == 0;
@@ -292,7 +338,12 @@ bool COutputFile::Commit() {
     // the macro log) is not replaced either.
     struct stat st;
     ok = !(stat(target_.c_str(), &st) == 0 && IsInputFile(st));
-    ok = ok && std::rename(tempPath_.c_str(), target_.c_str()) == 0;
+    // Where the file may not be replaced (another user's file in a shared
+    // folder), it is written in place if it may be, as a plain open would.
+    if (ok && std::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+      ok = stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && CopyInPlace(tempPath_, target_);
+      if (ok) std::remove(tempPath_.c_str());
+    }
   }
   if (!ok) {
     Discard();

@@ -4,8 +4,12 @@
 // A file is written into a temporary file beside its target and moved over
 // the target only by CloseOutputFile, once it is complete. A run that ends
 // early (an error exit, a standard exception) removes the temporary file, so
-// an earlier file of the same name stays as it was. Write, flush, close and
-// rename failures end the run with the file's status-8 message.
+// an earlier file of the same name stays as it was. Where no file can be
+// made beside an existing target, or none moved over it (another user's
+// file in a sticky folder), the target is written in place where a plain
+// open for writing could open it; an earlier file is then lost if the run
+// fails. Write, flush, close and rename failures end the run with the
+// file's status-8 message.
 #pragma once
 
 #include <sys/types.h>
@@ -27,7 +31,8 @@ class COutputFile {
   const std::string& Path() const { return path_; }
 
   // Creates the temporary file for `path` (or opens `path` itself when it
-  // exists and is no regular file, such as a device). False on failure,
+  // exists and is no regular file, such as a device, or when no file can be
+  // made beside it and it may be written in place). False on failure,
   // where another file being written goes to the same place, and where
   // `path` is a file the run has read.
   bool Begin(const std::string& path);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <tuple>
@@ -342,6 +343,60 @@ TEST_F(OutputFileTest, LinkPlantedInASharedStickyFolderIsNotFollowed) {
       EXPECT_EQ(ReadFile(root + c.written), "new");
       EXPECT_EQ((ListDir(root) + ListDir(shared)).find(".tmp"), std::string::npos);
     }
+  }
+}
+
+// As an ordinary user (65534): an output is written in place where no file
+// can be made beside it or none moved over it, if a plain open for writing
+// could open it; in a sticky shared folder only the user's file or the
+// folder owner's, as the system's rule for such folders has it.
+TEST_F(OutputFileTest, WrittenInPlaceWhereAPlainOpenCouldWriteIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+  const uid_t user = 65534;
+  const uid_t owner = geteuid();
+  struct SCase {
+    const char* what;
+    mode_t folderMode;
+    uid_t fileOwner;  // of the existing out.txt; none where the file is absent
+    mode_t fileMode;
+    bool written;
+  };
+  const uid_t none = static_cast<uid_t>(-1);
+  const SCase cases[] = {
+      {"the user's file in a folder the user may not write", 0755, user, 0644, true},
+      {"a file of another user that everyone may write, same folder", 0755, owner, 0666, true},
+      {"a file the user may not write", 0755, owner, 0644, false},
+      {"no file to write", 0755, none, 0, false},
+      {"the folder owner's file in a sticky shared folder", 01777, owner, 0666, true},
+      {"another user's file in a sticky shared folder", 01777, 1234, 0666, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string root = MakeTempDir();
+    ASSERT_EQ(chmod(root.c_str(), c.folderMode), 0);
+    if (c.fileOwner != none) {
+      WriteFile(root + "out.txt", "previous content");
+      ASSERT_EQ(chown((root + "out.txt").c_str(), c.fileOwner, static_cast<gid_t>(-1)), 0);
+      ASSERT_EQ(chmod((root + "out.txt").c_str(), c.fileMode), 0);
+    }
+    gSettings.workDir = root;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0) _exit(99);
+      const SRun run = WriteOutput("out.txt", "new");
+      _exit(run.status == -1 ? 0 : run.status);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.written ? 0 : 8);
+    if (c.written) {
+      EXPECT_EQ(ReadFile(root + "out.txt"), "new");
+    } else if (c.fileOwner != none) {
+      EXPECT_EQ(ReadFile(root + "out.txt"), "previous content");
+    }
+    EXPECT_EQ(ListDir(root), c.fileOwner == none ? "" : "out.txt");
   }
 }
 
