@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -55,6 +56,10 @@ struct STempFiles {
   std::set<std::string> paths;
   std::set<std::string> targets;  // where the files being written go (TargetKey)
   std::set<std::pair<dev_t, ino_t>> inputs;  // the regular files read
+  // The files written in place, each with the place (TargetKey) it was named
+  // by: another name of one of them is not written in place, as that would
+  // take the place of what the first name holds.
+  std::map<std::pair<dev_t, ino_t>, std::string> inPlace;
   STempFiles() { gTempFiles = this; }
   ~STempFiles() {
     CHeldEndingSignals held;
@@ -160,37 +165,57 @@ bool MayUseSharedName(const std::string& path, const struct stat& status) {
   return (folderStatus.st_mode & shared) != shared || folderStatus.st_uid == status.st_uid;
 }
 
-// Opens the existing regular file `target` for writing in place, emptied, as
-// a plain open with truncation would, for a folder where no file can be made
-// beside it or none be moved over it. Not through a link put there since
-// (the target's links are already followed), and only where the file may be
-// used where it is (MayUseSharedName).
-bool OpenInPlace(const std::string& target, std::ofstream& stream) {
+// Opens the existing regular file `target` for writing in place, as a plain
+// open for writing would, for a folder where no file can be made beside it or
+// none be moved over it. Not through a link put there since (the target's
+// links are already followed), and only where the file may be used where it
+// is (MayUseSharedName). Its descriptor, or -1; `status` describes the file.
+int OpenInPlace(const std::string& target, struct stat& status) {
   const int fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !IsInputFile(st) && MayUseSharedName(target, st) &&
-            ftruncate(fd, 0) == 0;
-  // The stream opens the very file that was checked.
-  if (ok) stream.open("/proc/self/fd/" + std::to_string(fd), std::ios::out | std::ios::binary);
-  ok = stream.is_open() && close(fd) == 0 && ok;
-  if (!ok && stream.is_open()) stream.close();
-  return ok;
+  if (fd < 0) return -1;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && !IsInputFile(status) &&
+      MayUseSharedName(target, status)) {
+    return fd;
+  }
+  close(fd);
+  return -1;
 }
 
-// Writes the finished temporary file `from` into `target` in place.
+// Writes the finished temporary file `from` over the content of `target`,
+// in place. The target is emptied only once it is open.
 bool CopyInPlace(const std::string& from, const std::string& target) {
-  std::ofstream out;
-  if (!OpenInPlace(target, out)) return false;
+  struct stat status;
+  const int fd = OpenInPlace(target, status);
+  if (fd < 0) return false;
   std::ifstream in(from, std::ios::binary);
+  bool ok = in.is_open() && ftruncate(fd, 0) == 0;
   std::vector<char> buffer(1 << 16);
-  while (in) {
+  while (ok && in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    out.write(buffer.data(), in.gcount());
+    for (std::streamsize done = 0; ok && done < in.gcount();) {
+      const ssize_t wrote = write(fd, buffer.data() + done, static_cast<std::size_t>(in.gcount() - done));
+      if (wrote < 0 && errno == EINTR) continue;
+      ok = wrote > 0;
+      if (ok) done += wrote;
+    }
   }
-  const bool read = in.eof() && !in.bad();
-  out.close();
-  return read && !out.fail();
+  ok = ok && in.eof() && !in.bad();
+  return close(fd) == 0 && ok;
+}
+
+// Notes that the file `status` describes is written in place under the name
+// whose place is `key`. False where another name has written it in place:
+// one file for two outputs would keep only the one written last, where moving
+// new files over the names keeps both.
+bool TakeInPlace(const struct stat& status, const std::string& key) {
+  const auto taken = TempFiles().inPlace.emplace(std::make_pair(status.st_dev, status.st_ino), key);
+  return taken.first->second == key;
+}
+
+// The folder for the temporary files of outputs written in place.
+std::string TempFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
 }
 
 // Where the symbolic link `link` leads, links followed one by one, each
@@ -248,7 +273,10 @@ void RemoveTempFilesAtEndingSignals() {
 
 void NoteInputFile(dev_t device, ino_t inode) { TempFiles().inputs.insert({device, inode}); }
 
-void ForgetInputFiles() { TempFiles().inputs.clear(); }
+void ForgetInputFiles() {
+  TempFiles().inputs.clear();
+  TempFiles().inPlace.clear();
+}
 
 COutputFile::~COutputFile() {
   if (!tempPath_.empty()) Discard();
@@ -283,31 +311,23 @@ bool COutputFile::Begin(const std::string& path) {
   // other's place, and a run that reports success would lose a file.
   const std::string key = TargetKey(target_);
   if (TempFiles().targets.count(key) != 0) return false;
-  int fd = -1;
-  {
-    // Made and listed while the ending signals wait, so that their handler
-    // finds every temporary file there is.
-    CHeldEndingSignals held;
-    fd = MakeTempFile(target_, tempPath_);
-    if (fd >= 0) {
-      try {
-        TempFiles().AddPath(tempPath_);
-      } catch (...) {
-        // No memory to list it: not left behind either.
-        close(fd);
-        unlink(tempPath_.c_str());
-        tempPath_.clear();
-        throw;
-      }
-    }
+  int fd = MakeListedTempFile(target_);
+  if (fd < 0 && targetIsFile) {
+    // No file can be made beside the target: an existing one that may be
+    // written, as a plain open would, is written in place once complete. The
+    // file is made in the temporary folder until then.
+    struct stat status;
+    const int check = OpenInPlace(target_, status);
+    if (check < 0) return false;
+    close(check);
+    if (!TakeInPlace(status, key)) return false;
+    inPlace_ = true;
+    fd = MakeListedTempFile(TempFolder() + "/kelcomp");
+    mode = 0600;
   }
   if (fd < 0) {
-    // No file can be made beside the target: an existing one that may be
-    // written is written in place, as a plain open would.
-    if (!targetIsFile || !OpenInPlace(target_, stream_)) return false;
-    targetKey_ = key;
-    TempFiles().targets.insert(targetKey_);
-    return true;
+    Discard();
+    return false;
   }
   targetKey_ = key;
   TempFiles().targets.insert(targetKey_);
@@ -319,6 +339,24 @@ bool COutputFile::Begin(const std::string& path) {
     return false;
   }
   return true;
+}
+
+int COutputFile::MakeListedTempFile(const std::string& beside) {
+  // Made and listed while the ending signals wait, so that their handler
+  // finds every temporary file there is.
+  CHeldEndingSignals held;
+  const int fd = MakeTempFile(beside, tempPath_);
+  if (fd < 0) return -1;
+  try {
+    TempFiles().AddPath(tempPath_);
+  } catch (...) {
+    // No memory to list it: not left behind either.
+    close(fd);
+    unlink(tempPath_.c_str());
+    tempPath_.clear();
+    throw;
+  }
+  return fd;
 }
 
 bool COutputFile::Flush() {
@@ -340,8 +378,11 @@ bool COutputFile::Commit() {
     ok = !(stat(target_.c_str(), &st) == 0 && IsInputFile(st));
     // Where the file may not be replaced (another user's file in a shared
     // folder), it is written in place if it may be, as a plain open would.
-    if (ok && std::rename(tempPath_.c_str(), target_.c_str()) != 0) {
-      ok = stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && CopyInPlace(tempPath_, target_);
+    if (ok && (inPlace_ || std::rename(tempPath_.c_str(), target_.c_str()) != 0)) {
+      // Written in place: made elsewhere, or not to be moved over the target
+      // (the folder owner's file in a shared folder), where it may be written.
+      ok = stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && TakeInPlace(st, targetKey_) &&
+           CopyInPlace(tempPath_, target_);
       if (ok) std::remove(tempPath_.c_str());
     }
   }
@@ -351,12 +392,14 @@ bool COutputFile::Commit() {
   }
   if (!tempPath_.empty()) TempFiles().ErasePath(tempPath_);
   tempPath_.clear();
+  inPlace_ = false;
   TempFiles().targets.erase(targetKey_);
   targetKey_.clear();
   return true;
 }
 
 void COutputFile::Discard() {
+  inPlace_ = false;
   if (stream_.is_open()) stream_.close();
   if (!targetKey_.empty()) TempFiles().targets.erase(targetKey_);
   targetKey_.clear();

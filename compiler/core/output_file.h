@@ -5,11 +5,11 @@
 // the target only by CloseOutputFile, once it is complete. A run that ends
 // early (an error exit, a standard exception) removes the temporary file, so
 // an earlier file of the same name stays as it was. Where no file can be
-// made beside an existing target, or none moved over it (another user's
-// file in a sticky folder), the target is written in place where a plain
-// open for writing could open it; an earlier file is then lost if the run
-// fails. Write, flush, close and rename failures end the run with the
-// file's status-8 message.
+// made beside an existing target, or none moved over it (the folder owner's
+// file in a sticky folder), the finished file is written into the target in
+// place where a plain open for writing could open it (made in the temporary
+// folder until then). Write, flush, close and rename failures end the run
+// with the file's status-8 message.
 #pragma once
 
 #include <sys/types.h>
@@ -31,8 +31,9 @@ class COutputFile {
   const std::string& Path() const { return path_; }
 
   // Creates the temporary file for `path` (or opens `path` itself when it
-  // exists and is no regular file, such as a device, or when no file can be
-  // made beside it and it may be written in place). False on failure,
+  // exists and is no regular file, such as a device; in the temporary
+  // folder when no file can be made beside it and it may be written in
+  // place). False on failure,
   // where another file being written goes to the same place, and where
   // `path` is a file the run has read.
   bool Begin(const std::string& path);
@@ -50,6 +51,9 @@ class COutputFile {
   std::string target_;    // where the finished file goes (symlinks resolved)
   std::string tempPath_;  // empty when writing to the target directly
   std::string targetKey_;  // the target's place while it is being written
+  bool inPlace_ = false;   // made in the temporary folder, to be written into the target
+  // Makes the temporary file beside `beside` into tempPath_ and lists it.
+  int MakeListedTempFile(const std::string& beside);
 };
 
 // A regular file the run has read (the configuration, what it includes, the

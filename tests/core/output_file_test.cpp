@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -346,10 +349,35 @@ TEST_F(OutputFileTest, LinkPlantedInASharedStickyFolderIsNotFollowed) {
   }
 }
 
-// As an ordinary user (65534): an output is written in place where no file
-// can be made beside it or none moved over it, if a plain open for writing
-// could open it; in a sticky shared folder only the user's file or the
-// folder owner's, as the system's rule for such folders has it.
+namespace {
+
+// Runs `body` as the ordinary user 65534 in a child process, without /proc
+// where the child may take it away (the writing in place must not need it),
+// and returns the child's exit status: `body`'s result, or 8 after an error
+// exit.
+int RunAsOrdinaryUser(const std::function<SRun()>& body) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
+      umount2("/proc", MNT_DETACH);
+    }
+    const uid_t user = 65534;
+    if (setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0) _exit(99);
+    const SRun run = body();
+    _exit(run.status == -1 ? 0 : run.status);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// As an ordinary user: an output is written in place where no file can be
+// made beside it or none moved over it, if a plain open for writing could
+// open it; in a sticky shared folder only the user's file or the folder
+// owner's, as the system's rule for such folders has it.
 TEST_F(OutputFileTest, WrittenInPlaceWhereAPlainOpenCouldWriteIt) {
   if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
   const uid_t user = 65534;
@@ -380,23 +408,44 @@ TEST_F(OutputFileTest, WrittenInPlaceWhereAPlainOpenCouldWriteIt) {
       ASSERT_EQ(chmod((root + "out.txt").c_str(), c.fileMode), 0);
     }
     gSettings.workDir = root;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0) _exit(99);
-      const SRun run = WriteOutput("out.txt", "new");
-      _exit(run.status == -1 ? 0 : run.status);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), c.written ? 0 : 8);
+    EXPECT_EQ(RunAsOrdinaryUser([] { return WriteOutput("out.txt", "new"); }), c.written ? 0 : 8);
     if (c.written) {
       EXPECT_EQ(ReadFile(root + "out.txt"), "new");
     } else if (c.fileOwner != none) {
       EXPECT_EQ(ReadFile(root + "out.txt"), "previous content");
     }
     EXPECT_EQ(ListDir(root), c.fileOwner == none ? "" : "out.txt");
+  }
+}
+
+// Two outputs written in place at once to one file, by one name or by two
+// names of it (a hard link): the second is refused, and the file keeps its
+// content, as nothing is written into it before an output is complete.
+TEST_F(OutputFileTest, OneFileForTwoOutputsInPlaceKeepsItsContent) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+  for (const char* second : {"out.txt", "link.txt"}) {
+    SCOPED_TRACE(second);
+    const std::string root = MakeTempDir();
+    WriteFile(root + "out.txt", "previous content");
+    ASSERT_EQ(chown((root + "out.txt").c_str(), 65534, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(link((root + "out.txt").c_str(), (root + "link.txt").c_str()), 0);
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    gSettings.workDir = root;
+    const int status = RunAsOrdinaryUser([second] {
+      COutputFile first;
+      COutputFile other;
+      return Capture([&] {
+        OpenOutputFile("out.txt", first, true);
+        first.Stream() << "first";
+        OpenOutputFile(second, other, true);
+        other.Stream() << "second";
+        CloseOutputFile(first);
+        CloseOutputFile(other);
+      });
+    });
+    EXPECT_EQ(status, 8);
+    EXPECT_EQ(ReadFile(root + "out.txt"), "previous content");
+    EXPECT_EQ(ListDir(root), "link.txt out.txt");
   }
 }
 
