@@ -99,11 +99,21 @@ class CRenamedLocals {
     }
     return found->second;
   }
+  // Whether the new name of local `index` holds the local itself: the
+  // search then goes on behind each new name.
+  bool GoesOnBehind(size_t index) {
+    auto found = onBehind_.find(index);
+    if (found == onBehind_.end()) {
+      found = onBehind_.emplace(index, Get(index).find(macro_.locals[index]) != std::string::npos).first;
+    }
+    return found->second;
+  }
 
  private:
   const SMacroDefinition& macro_;
   const int64_t counter_;
   std::unordered_map<size_t, std::string> names_;
+  std::unordered_map<size_t, bool> onBehind_;
 };
 
 // All locals of one line at once. Each "@" of the line is the end of at
@@ -158,7 +168,8 @@ class CLineRenaming {
       const std::string& text = locals_[static_cast<size_t>(local)];
       // Where the new name holds the local, the search goes on behind it:
       // an occurrence that begins within the new name is not replaced.
-      const bool goOnBehind = name.find(text) != std::string::npos;
+      const bool goOnBehind = renamed_.GoesOnBehind(static_cast<size_t>(local));
+      local_ = local;
       for (const int32_t at : due) {
         now.assign(1, at);
         while (!now.empty()) {
@@ -218,21 +229,70 @@ class CLineRenaming {
     return index;
   }
 
-  // The local whose name the text before "@" number `k` ends with, or -1.
-  int32_t LocalEndingAt(int32_t k) const {
-    int32_t node = 0;
-    for (int32_t p = pieces_[static_cast<size_t>(atPiece_[static_cast<size_t>(k)])].previous; p >= 0;
-         p = pieces_[static_cast<size_t>(p)].previous) {
+  // Reads the text backwards through the trie, from the first `length`
+  // characters of piece `p` on to the pieces before it: the local found
+  // first, or -1. `stoppedAt` is the "@" still there at which the reading
+  // stopped with a name still possible (-1 where it ended otherwise), and
+  // `node` where in the trie it stopped.
+  int32_t ReadBack(int32_t p, size_t length, int32_t& stoppedAt, int32_t& node) const {
+    node = 0;
+    stoppedAt = -1;
+    for (; p >= 0; p = pieces_[static_cast<size_t>(p)].previous) {
       const SPiece& piece = pieces_[static_cast<size_t>(p)];
-      if (piece.at >= 0) return -1;
-      for (size_t i = piece.length; i-- > 0;) {
+      if (piece.at >= 0) {
+        stoppedAt = piece.at;
+        return -1;
+      }
+      for (size_t i = length; i-- > 0;) {
         node = trie_.Child(node, static_cast<unsigned char>(piece.text[i]));
         if (node < 0) return -1;
         const int32_t local = trie_.local[static_cast<size_t>(node)];
         if (local >= 0) return local;
       }
+      if (piece.previous >= 0) length = pieces_[static_cast<size_t>(piece.previous)].length;
     }
     return -1;
+  }
+
+  // The local whose name the text before "@" number `k` ends with, or -1.
+  int32_t LocalEndingAt(int32_t k) const {
+    const int32_t p = pieces_[static_cast<size_t>(atPiece_[static_cast<size_t>(k)])].previous;
+    int32_t stoppedAt = -1;
+    int32_t node = 0;
+    return p < 0 ? -1 : ReadBack(p, pieces_[static_cast<size_t>(p)].length, stoppedAt, node);
+  }
+
+  // Whether an "@" at which `ending` ends is replaced in its turn: a later
+  // local's, or the one being replaced where the search does not go on
+  // behind its new names.
+  bool ReplacedLater(int32_t ending, int32_t phase) {
+    return ending > phase || (ending == phase && !renamed_.GoesOnBehind(static_cast<size_t>(phase)));
+  }
+
+  // Whether the "@" at `offset` of a new name, the text before it up to the
+  // end of piece `p`, may ever be replaced, and so must be an "@" of its own
+  // in the line. Elsewhere it stays text, where the trie stops as it stops
+  // at any "@". An "@" at which a local ends now keeps it. One at which none
+  // does may get one only where reading back stopped at an "@" that is
+  // replaced later: where that "@" has a local, its new name is known, and
+  // the local that will end then is read on through the new name's end.
+  bool MayBeReplaced(int32_t p, size_t length, int32_t& ending) {
+    int32_t stoppedAt = -1;
+    int32_t node = 0;
+    ending = ReadBack(p, length, stoppedAt, node);
+    if (ending >= 0) return ReplacedLater(ending, local_);
+    if (stoppedAt < 0) return false;
+    const int32_t before = ending_[static_cast<size_t>(stoppedAt)];
+    if (before < 0) return true;  // an "@" that may get a local in turn
+    if (!ReplacedLater(before, local_)) return false;
+    const std::string& name = renamed_.Get(static_cast<size_t>(before));
+    for (size_t i = name.size(); i-- > nameAts_.back() + 1;) {
+      node = trie_.Child(node, static_cast<unsigned char>(name[i]));
+      if (node < 0) return false;
+      const int32_t then = trie_.local[static_cast<size_t>(node)];
+      if (then >= 0) return ReplacedLater(then, before);
+    }
+    return true;  // read up to an "@" of that name: it may be replaced too
   }
 
   // Replaces the `nameLength` characters before "@" number `k` and the "@"
@@ -258,23 +318,26 @@ class CLineRenaming {
     }
     const int32_t after = order_.Next(k);
     atPiece_[static_cast<size_t>(k)] = -1;
-    const size_t head = nameAts_.empty() ? name.size() : nameAts_.front();
     SPiece& at = pieces_[static_cast<size_t>(atIndex)];
     at.text = name.data();
-    at.length = head;
+    at.length = name.size();
     at.at = -1;
-    // The "@"s of the new name, each a piece, with the text behind it.
+    // The "@"s of the new name that may be replaced, each a piece, with the
+    // text up to the next one behind it.
     int32_t piece = atIndex;
+    size_t pieceStart = 0;  // where in the name piece `piece` begins
     int32_t previousAt = k;
     int32_t firstNew = COrderedList::kNone;
-    for (size_t i = 0; i < nameAts_.size(); ++i) {
-      const size_t from = nameAts_[i];
-      const size_t to = i + 1 < nameAts_.size() ? nameAts_[i + 1] : name.size();
+    for (const size_t offset : nameAts_) {
+      int32_t ending = -1;
+      if (!MayBeReplaced(piece, offset - pieceStart, ending)) continue;
+      pieces_[static_cast<size_t>(piece)].length = offset - pieceStart;
       const int32_t id = order_.InsertAfter(previousAt);
-      piece = InsertPiece(piece, name.data() + from, 1, id);
+      piece = InsertPiece(piece, name.data() + offset, 1, id);
       atPiece_.push_back(piece);
-      ending_.push_back(-1);
-      if (to > from + 1) piece = InsertPiece(piece, name.data() + from + 1, to - from - 1, -1);
+      ending_.push_back(ending);
+      piece = InsertPiece(piece, name.data() + offset + 1, name.size() - offset - 1, -1);
+      pieceStart = offset + 1;
       if (firstNew == COrderedList::kNone) firstNew = id;
       previousAt = id;
     }
@@ -291,6 +354,7 @@ class CLineRenaming {
   int32_t first_ = -1;
   std::vector<int32_t> atPiece_;  // per "@": its piece, or -1 once replaced
   std::vector<int32_t> ending_;
+  int32_t local_ = -1;  // the local being replaced
   COrderedList order_;
   using Event = std::pair<int32_t, int32_t>;  // local, "@"
   std::priority_queue<Event, std::vector<Event>, std::greater<Event>> events_;

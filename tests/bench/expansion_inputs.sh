@@ -30,6 +30,10 @@ expansion_inputs() {
       awk -v n="$n" 'BEGIN { print ":begin L@(v)\n:var L@"; for (i = 0; i < n; i++) printf ":var q%dz@\n", i
         for (i = 0; i < n; i++) printf "t%d = $q%dz@$\n", i, i; printf "u = $L@$\n:end\n" }' > lib.txt
       printf '[MacroLibs]\nlib.txt\n[Macros]\nL@(1)\n[Kelbox]\na = 1\n[Output]\nprog.txt\n' > cfg.txt ;;
+    manyats)  # a macro named qa@ and 999 "@"s more, whose local qa@ stands N times on one line
+      awk -v n="$n" 'BEGIN { name = "qa@"; for (i = 1; i < 1000; i++) name = name "@"
+        printf ":begin %s(v)\n:var qa@\n// ", name; for (i = 0; i < n; i++) printf "qa@ "; printf "\n:end\n"
+        printf "[MacroLibs]\nlib.txt\n[Macros]\n%s(1)\n[Kelbox]\na = 1\n[Output]\nprog.txt\n", name > "cfg.txt" }' > lib.txt ;;
     localsoneline)  # one macro with N locals, all on one line
       awk -v n="$n" 'BEGIN { print ":begin L(v)"; for (i = 0; i < n; i++) printf ":var q%dz@\n", i
         printf "y = max(v"; for (i = 0; i < n; i++) printf ", q%dz@", i; printf ")\n:end\n" }' > lib.txt
