@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -56,10 +55,9 @@ struct STempFiles {
   std::set<std::string> paths;
   std::set<std::string> targets;  // where the files being written go (TargetKey)
   std::set<std::pair<dev_t, ino_t>> inputs;  // the regular files read
-  // The files written in place, each with the place (TargetKey) it was named
-  // by: another name of one of them is not written in place, as that would
-  // take the place of what the first name holds.
-  std::map<std::pair<dev_t, ino_t>, std::string> inPlace;
+  // The files being written in place, not yet complete: another output to
+  // one of them, by another name of it, would take the place of the first.
+  std::set<std::pair<dev_t, ino_t>> inPlace;
   STempFiles() { gTempFiles = this; }
   ~STempFiles() {
     CHeldEndingSignals held;
@@ -203,19 +201,12 @@ bool CopyInPlace(const std::string& from, const std::string& target) {
   return close(fd) == 0 && ok;
 }
 
-// Notes that the file `status` describes is written in place under the name
-// whose place is `key`. False where another name has written it in place:
-// one file for two outputs would keep only the one written last, where moving
-// new files over the names keeps both.
-bool TakeInPlace(const struct stat& status, const std::string& key) {
-  const auto taken = TempFiles().inPlace.emplace(std::make_pair(status.st_dev, status.st_ino), key);
-  return taken.first->second == key;
-}
-
-// The folder for the temporary files of outputs written in place.
-std::string TempFolder() {
+// The folders for the temporary files of outputs written in place: TMPDIR,
+// and /tmp where no file can be made there.
+std::vector<std::string> TempFolders() {
   const char* folder = std::getenv("TMPDIR");
-  return folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
+  if (folder == nullptr || folder[0] == '\0' || std::string(folder) == "/tmp") return {"/tmp"};
+  return {folder, "/tmp"};
 }
 
 // Where the symbolic link `link` leads, links followed one by one, each
@@ -320,9 +311,15 @@ bool COutputFile::Begin(const std::string& path) {
     const int check = OpenInPlace(target_, status);
     if (check < 0) return false;
     close(check);
-    if (!TakeInPlace(status, key)) return false;
+    // Two outputs written at once into one file by two names of it (hard
+    // links): the one written last would take the other's place.
+    const std::pair<dev_t, ino_t> file{status.st_dev, status.st_ino};
+    if (!TempFiles().inPlace.insert(file).second) return false;
     inPlace_ = true;
-    fd = MakeListedTempFile(TempFolder() + "/kelcomp");
+    inPlaceFile_ = file;
+    for (const std::string& folder : TempFolders()) {
+      if (fd < 0) fd = MakeListedTempFile(folder + "/kelcomp");
+    }
     mode = 0600;
   }
   if (fd < 0) {
@@ -381,8 +378,12 @@ bool COutputFile::Commit() {
     if (ok && (inPlace_ || std::rename(tempPath_.c_str(), target_.c_str()) != 0)) {
       // Written in place: made elsewhere, or not to be moved over the target
       // (the folder owner's file in a shared folder), where it may be written.
-      ok = stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && TakeInPlace(st, targetKey_) &&
-           CopyInPlace(tempPath_, target_);
+      ok = stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+      const std::pair<dev_t, ino_t> file{st.st_dev, st.st_ino};
+      ok = ok && ((inPlace_ && file == inPlaceFile_) || TempFiles().inPlace.count(file) == 0);
+      // Not cut short by an ending signal once the target is emptied.
+      CHeldEndingSignals held;
+      ok = ok && CopyInPlace(tempPath_, target_);
       if (ok) std::remove(tempPath_.c_str());
     }
   }
@@ -392,6 +393,7 @@ bool COutputFile::Commit() {
   }
   if (!tempPath_.empty()) TempFiles().ErasePath(tempPath_);
   tempPath_.clear();
+  if (inPlace_) TempFiles().inPlace.erase(inPlaceFile_);
   inPlace_ = false;
   TempFiles().targets.erase(targetKey_);
   targetKey_.clear();
@@ -399,6 +401,7 @@ bool COutputFile::Commit() {
 }
 
 void COutputFile::Discard() {
+  if (inPlace_) TempFiles().inPlace.erase(inPlaceFile_);
   inPlace_ = false;
   if (stream_.is_open()) stream_.close();
   if (!targetKey_.empty()) TempFiles().targets.erase(targetKey_);

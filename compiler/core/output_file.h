@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 
 class COutputFile {
  public:
@@ -52,6 +53,7 @@ class COutputFile {
   std::string tempPath_;  // empty when writing to the target directly
   std::string targetKey_;  // the target's place while it is being written
   bool inPlace_ = false;   // made in the temporary folder, to be written into the target
+  std::pair<dev_t, ino_t> inPlaceFile_{};  // the target file then
   // Makes the temporary file beside `beside` into tempPath_ and lists it.
   int MakeListedTempFile(const std::string& beside);
 };

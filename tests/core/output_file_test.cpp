@@ -353,7 +353,8 @@ namespace {
 
 // Runs `body` as the ordinary user 65534 in a child process, without /proc
 // where the child may take it away (the writing in place must not need it),
-// and returns the child's exit status: `body`'s result, or 8 after an error
+// and with a TMPDIR where no file can be made (/tmp is taken then), and
+// returns the child's exit status: `body`'s result, or 8 after an error
 // exit.
 int RunAsOrdinaryUser(const std::function<SRun()>& body) {
   const pid_t child = fork();
@@ -362,6 +363,7 @@ int RunAsOrdinaryUser(const std::function<SRun()>& body) {
     if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
       umount2("/proc", MNT_DETACH);
     }
+    setenv("TMPDIR", "/nonexistent-folder", 1);
     const uid_t user = 65534;
     if (setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0) _exit(99);
     const SRun run = body();
@@ -447,6 +449,25 @@ TEST_F(OutputFileTest, OneFileForTwoOutputsInPlaceKeepsItsContent) {
     EXPECT_EQ(ReadFile(root + "out.txt"), "previous content");
     EXPECT_EQ(ListDir(root), "link.txt out.txt");
   }
+}
+
+// One after the other, two names of one file are written in place as a plain
+// open writes them: the file holds the one written last.
+TEST_F(OutputFileTest, TwoNamesOfOneFileOneAfterTheOther) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+  const std::string root = MakeTempDir();
+  WriteFile(root + "out.txt", "previous content");
+  ASSERT_EQ(chown((root + "out.txt").c_str(), 65534, static_cast<gid_t>(-1)), 0);
+  ASSERT_EQ(link((root + "out.txt").c_str(), (root + "link.txt").c_str()), 0);
+  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+  gSettings.workDir = root;
+  EXPECT_EQ(RunAsOrdinaryUser([] {
+              WriteOutput("link.txt", "first");
+              return WriteOutput("out.txt", "second");
+            }),
+            0);
+  EXPECT_EQ(ReadFile(root + "out.txt"), "second");
+  EXPECT_EQ(ReadFile(root + "link.txt"), "second");
 }
 
 TEST_F(OutputFileTest, FullDeviceEndsWith8) {
