@@ -374,6 +374,18 @@ int RunAsOrdinaryUser(const std::function<SRun()>& body) {
   return WEXITSTATUS(status);
 }
 
+// A working folder that only root may write in, with the file out.txt of
+// user 65534 and a second name of it, link.txt.
+std::string LinkedFileInAFolderOfRoot() {
+  const std::string root = MakeTempDir();
+  WriteFile(root + "out.txt", "previous content");
+  EXPECT_EQ(chown((root + "out.txt").c_str(), 65534, static_cast<gid_t>(-1)), 0);
+  EXPECT_EQ(link((root + "out.txt").c_str(), (root + "link.txt").c_str()), 0);
+  EXPECT_EQ(chmod(root.c_str(), 0755), 0);
+  gSettings.workDir = root;
+  return root;
+}
+
 }  // namespace
 
 // As an ordinary user: an output is written in place where no file can be
@@ -427,12 +439,7 @@ TEST_F(OutputFileTest, OneFileForTwoOutputsInPlaceKeepsItsContent) {
   if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
   for (const char* second : {"out.txt", "link.txt"}) {
     SCOPED_TRACE(second);
-    const std::string root = MakeTempDir();
-    WriteFile(root + "out.txt", "previous content");
-    ASSERT_EQ(chown((root + "out.txt").c_str(), 65534, static_cast<gid_t>(-1)), 0);
-    ASSERT_EQ(link((root + "out.txt").c_str(), (root + "link.txt").c_str()), 0);
-    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
-    gSettings.workDir = root;
+    const std::string root = LinkedFileInAFolderOfRoot();
     const int status = RunAsOrdinaryUser([second] {
       COutputFile first;
       COutputFile other;
@@ -455,12 +462,7 @@ TEST_F(OutputFileTest, OneFileForTwoOutputsInPlaceKeepsItsContent) {
 // open writes them: the file holds the one written last.
 TEST_F(OutputFileTest, TwoNamesOfOneFileOneAfterTheOther) {
   if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
-  const std::string root = MakeTempDir();
-  WriteFile(root + "out.txt", "previous content");
-  ASSERT_EQ(chown((root + "out.txt").c_str(), 65534, static_cast<gid_t>(-1)), 0);
-  ASSERT_EQ(link((root + "out.txt").c_str(), (root + "link.txt").c_str()), 0);
-  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
-  gSettings.workDir = root;
+  const std::string root = LinkedFileInAFolderOfRoot();
   EXPECT_EQ(RunAsOrdinaryUser([] {
               WriteOutput("link.txt", "first");
               return WriteOutput("out.txt", "second");
