@@ -122,9 +122,9 @@ class CRenamedLocals {
 // there), and the replacements are made in the order of the local-by-local
 // search: by local, then from left to right. A replacement changes what ends
 // at the next "@" only, and at the "@"s of the new name, which are looked at
-// again then. Where a local can end at an "@" of a new name, those "@"s are
-// pieces of their own, put in their order among the others; elsewhere a new
-// name is text like any other.
+// again then. Where a local can end at an "@" of a new name, those of its
+// "@"s that may be renamed are pieces of their own, put in their order among
+// the others (MayBeReplaced); the rest of a new name is text like any other.
 class CLineRenaming {
  public:
   CLineRenaming(const SLocalTrie& trie, const SMacroDefinition& macro, CRenamedLocals& renamed)
@@ -297,7 +297,8 @@ class CLineRenaming {
 
   // Replaces the `nameLength` characters before "@" number `k` and the "@"
   // by `name`. Returns the first and the last "@" whose local may have
-  // changed: those of the new name and the next one (none: -1).
+  // changed: those of the new name made "@"s of the line, and the next one
+  // (none: -1).
   std::pair<int32_t, int32_t> Replace(int32_t k, size_t nameLength, const std::string& name) {
     const int32_t atIndex = atPiece_[static_cast<size_t>(k)];
     size_t left = nameLength;
@@ -349,7 +350,7 @@ class CLineRenaming {
   const SLocalTrie& trie_;
   const std::vector<std::string>& locals_;
   CRenamedLocals& renamed_;
-  std::vector<size_t> nameAts_;  // the "@"s of a new name, split off where a local can end at them
+  std::vector<size_t> nameAts_;  // the "@"s of a new name, where a local can end at them
   std::vector<SPiece> pieces_;
   int32_t first_ = -1;
   std::vector<int32_t> atPiece_;  // per "@": its piece, or -1 once replaced
@@ -372,7 +373,8 @@ std::vector<size_t> Borders(const std::string& pattern) {
 }
 
 // One local in one line, for lists of locals that the trie cannot take
-// (one local ends another): the leftmost occurrence first, and the text of each new name read again as part of the line unless it holds the
+// (one local ends another): the leftmost occurrence first, and the text of
+// each new name read again as part of the line unless it holds the
 // local itself. False when the line would grow by more than `room`.
 bool RenameOneLocal(std::string& line, const std::string& local, const std::string& name, uint64_t& room) {
   if (local.empty() || line.find(local) == std::string::npos) return true;
