@@ -226,13 +226,16 @@ unsigned SProgramObject::GroupAddress() const {
     start = slash + 1;
   }
   // Main group 0..31, middle group 0..7, sub group 0..255: a part beyond its
-  // field would silently name another address.
+  // field, or one that does not begin with a number (read as 0), would
+  // silently name another address.
   const long limits[3] = {31, 7, 255};
   long parts[3] = {0, 0, 0};
   bool valid = pieces.size() >= 3;
   for (size_t i = 0; valid && i < 3; ++i) {
-    parts[i] = std::strtol(pieces[i].c_str(), nullptr, 10);
-    valid = parts[i] >= 0 && parts[i] <= limits[i];
+    const char* begin = pieces[i].c_str();
+    char* end = nullptr;
+    parts[i] = std::strtol(begin, &end, 10);
+    valid = end != begin && parts[i] >= 0 && parts[i] <= limits[i];
   }
   if (!valid) {
     std::cout << gCatalog.TranslateSyntax("EIB-Adresse fehlerhaft importiert oder falsche ETS3 "

@@ -172,7 +172,7 @@ TEST_F(ObjectRecordsTest, DefinitionRecord) {
 TEST_F(ObjectRecordsTest, GroupAddressValues) {
   const std::pair<std::string, unsigned> cases[] = {
       {"1/2/3", 2563}, {"31/7/255", 65535}, {"0/0/1", 1},
-      {"1/2/3/4", 2563}, {"/1//2/3", 2563}, {"x/y/z", 0}, {" +1/2/3x", 2563},
+      {"1/2/3/4", 2563}, {"/1//2/3", 2563}, {" +1/2/3x", 2563}, {"1/2/3x4", 2563},
   };
   for (const auto& c : cases) EXPECT_EQ(Address("\"a\"", c.first)->GroupAddress(), c.second);
   EXPECT_NE(Records(Address("\"a\"", "0/0/1")).find("\nDEF:00001"), std::string::npos);
@@ -188,9 +188,11 @@ TEST_F(ObjectRecordsTest, GroupAddressValues) {
 }
 
 TEST_F(ObjectRecordsTest, MalformedGroupAddressesEndTheRun) {
-  // Parts beyond their fields would alias another address.
+  // Parts beyond their fields, or without a number to read, would alias
+  // another address.
   for (const char* text : {"1/2", "//", "1/9/300", "32/0/0", "0/8/0", "0/0/256", "-1/0/0",
-                           "0/0/99999999999999999999"}) {
+                           "0/0/99999999999999999999", "x/y/z", "1/0/x", "a/0/0", "1/b/0",
+                           "\"1/0/0\"", "\xEF\xBC\x91/0/0", "1/-/0", "1/ /0"}) {
     SProgramObject* o = Address("\"Licht\"", text);
     SRun run = Capture([&] { o->GroupAddress(); });
     EXPECT_EQ(run.status, 9);
