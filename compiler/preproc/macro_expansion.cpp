@@ -11,7 +11,7 @@
 #include "preproc/line_utilities.h"
 #include "preproc/local_renaming.h"
 
-int gMacroExpansionCounter = 0;
+int64_t gMacroExpansionCounter = 0;
 
 namespace {
 
@@ -189,7 +189,7 @@ std::vector<std::string> ExpandCalledMacro(const SMacroDefinition& macro, const 
   uint64_t lengthAfter = 0;
   for (const std::string& line : result) lengthAfter += line.size();
   counted += lengthAfter - lengthBefore;
-  gMacroExpansionCounter += static_cast<int>(macro.locals.size());
+  gMacroExpansionCounter += static_cast<int64_t>(macro.locals.size());
   gExpandedText += counted;
   return result;
 }

@@ -1,6 +1,7 @@
 // Expansion of one call of one macro.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 
 // Numbers the renamed macro locals; each successful expansion adds one per
 // local of its macro. Never reset.
-extern int gMacroExpansionCounter;
+extern int64_t gMacroExpansionCounter;
 
 // Splits the arguments of a call text; `called` tells whether the text calls
 // `name`. A second piece that is not "(" is NMeldungen::CMakroError 42.

@@ -105,6 +105,14 @@ TEST(MacroExpansion, LocalsAreNumberedPerExpansion) {
   // An empty body yields nothing but still uses a number.
   EXPECT_TRUE(ExpandMacroCall(Macro("M", {}, {}, {"x@"}), "M").empty());
   EXPECT_EQ(gMacroExpansionCounter, 2);
+
+  // Numbers go on past the range of an int: calls times locals reach it in a
+  // program of under a megabyte (43,000 calls of a macro with 50,000 locals).
+  gMacroExpansionCounter = 2147483646;
+  EXPECT_EQ(ExpandMacroCall(Macro("M", {}, {"x@=y@+z@"}, {"x@", "y@", "z@"}), "M"),
+            std::vector<std::string>{"__M_2147483646__x=__M_2147483647__y+__M_2147483648__z"});
+  EXPECT_EQ(gMacroExpansionCounter, 2147483649);
+  gMacroExpansionCounter = 0;
 }
 
 TEST(MacroExpansion, MacroNamedLikeItsLocalEnds) {
