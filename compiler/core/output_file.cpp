@@ -179,14 +179,39 @@ int OpenInPlace(const std::string& target, struct stat& status) {
   return -1;
 }
 
+// Reserves the room for `size` bytes of the open target `fd`, whose length
+// stays `oldSize`, so that writing the new content over the old cannot run
+// out of room halfway and leave neither. False where the file system has
+// not the room; true also where it cannot reserve any, whose target is then
+// written as a plain open writes it.
+bool ReserveRoom(int fd, off_t oldSize, off_t size) {
+  if (size <= 0) return true;
+  int reserved;
+  do {
+    reserved = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
+  } while (reserved != 0 && errno == EINTR);
+  if (reserved == 0) return true;
+  if (errno == EOPNOTSUPP || errno == ENOSYS) return true;
+  // What was reserved past the end goes again; the length and the content
+  // are those of the old file.
+  const int error = errno;
+  if (ftruncate(fd, oldSize) != 0) errno = error;
+  return false;
+}
+
 // Writes the finished temporary file `from` over the content of `target`,
-// in place. The target is emptied only once it is open.
+// in place. The room for the new content is reserved first, and the old
+// content is written over from the start and cut to the new length at the
+// end, so that where the room is missing the target keeps the old content.
 bool CopyInPlace(const std::string& from, const std::string& target) {
   struct stat status;
   const int fd = OpenInPlace(target, status);
   if (fd < 0) return false;
   std::ifstream in(from, std::ios::binary);
-  bool ok = in.is_open() && ftruncate(fd, 0) == 0;
+  struct stat fromStatus;
+  bool ok = in.is_open() && stat(from.c_str(), &fromStatus) == 0 &&
+            ReserveRoom(fd, status.st_size, fromStatus.st_size);
+  off_t length = 0;
   std::vector<char> buffer(1 << 16);
   while (ok && in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
@@ -196,8 +221,9 @@ bool CopyInPlace(const std::string& from, const std::string& target) {
       ok = wrote > 0;
       if (ok) done += wrote;
     }
+    length += in.gcount();
   }
-  ok = ok && in.eof() && !in.bad();
+  ok = ok && in.eof() && !in.bad() && ftruncate(fd, length) == 0;
   return close(fd) == 0 && ok;
 }
 

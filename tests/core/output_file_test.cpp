@@ -472,6 +472,50 @@ TEST_F(OutputFileTest, TwoNamesOfOneFileOneAfterTheOther) {
   EXPECT_EQ(ReadFile(root + "link.txt"), "second");
 }
 
+// Written in place on a file system without room for the new content: the
+// output is refused and the target keeps its old content, as it does where
+// the output is moved over it; with room, the new content is written whole.
+TEST_F(OutputFileTest, WrittenInPlaceOnlyWhereItsContentHasRoom) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user and a file system of the test's own need root";
+  const std::string content(48 * 1024, 'x');
+  for (const bool room : {false, true}) {
+    SCOPED_TRACE(room ? "room for the content" : "the file system full");
+    const std::string root = MakeTempDir();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // A small file system of its own at root, in a mount namespace of its own.
+      if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount("tmpfs", root.c_str(), "tmpfs", 0, "size=128k") != 0) {
+        _exit(77);
+      }
+      WriteFile(root + "out.txt", "previous content");
+      if (chown((root + "out.txt").c_str(), 65534, static_cast<gid_t>(-1)) != 0 || chmod(root.c_str(), 0755) != 0) {
+        _exit(2);
+      }
+      if (!room) {
+        // Fills what is left, to the last page.
+        std::FILE* filler = std::fopen((root + "filler").c_str(), "wb");
+        const std::string page(4096, '\0');
+        while (filler != nullptr && std::fwrite(page.data(), 1, page.size(), filler) == page.size() &&
+               std::fflush(filler) == 0) {
+        }
+        if (filler != nullptr) std::fclose(filler);
+      }
+      gSettings.workDir = root;
+      const int status = RunAsOrdinaryUser([&content] { return WriteOutput("out.txt", content); });
+      const std::string left = ReadFile(root + "out.txt");
+      if (room) _exit(status == 0 && left == content ? 0 : 1);
+      _exit(status == 8 && left == "previous content" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs of the test's own here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
 TEST_F(OutputFileTest, FullDeviceEndsWith8) {
   COutputFile file;
   SRun run = Capture([&] {
