@@ -25,6 +25,9 @@
 # kindsifs: condifs over a chain that starts at a random, a ping and a
 #   resolve (each if takes all three as dependents, which the order moves
 #   on with every if);
+# sumifs: n running sums that each add the sum before and one total of nine
+#   randoms, and n ifs that each write one of them (each sum has two ways
+#   down to the randoms, which meet at the total);
 # mixedchain: n chained variables with their lines in random order (each
 #   line may use a variable defined further down);
 # mixedsums: sharedsums with its lines in random order;
@@ -58,6 +61,13 @@ BEGIN {
       else if (kind == "topifs") printf "if c then b%d = a%d + b%d endif\n", i, n, i - 1
       else printf "if b%d > 3u16 then b%d = a%d endif\n", i - 1, i, int(rand() * n)
     }
+  } else if (kind == "sumifs") {
+    print "c = 1b01"
+    printf "a0 = 0u16"
+    for (r = 1; r <= 9; r++) printf " + convert(random(%du32), 0u16)", r
+    print ""
+    print "d0 = 0u16"
+    for (i = 1; i <= n; i++) printf "d%d = d%d + a0\nif c then write('1/2/3'u16, d%d) endif\n", i, i - 1, i
   } else if (kind == "backchain") {
     print "a = 1b01"
     for (i = 0; i < n; i++) printf "b%d = b%d and a\n", i, i + 1

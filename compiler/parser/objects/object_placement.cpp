@@ -116,34 +116,84 @@ void SetSkip(SProgramObject* object, std::uint32_t bit, SProgramObject* skip) {
   entries.emplace_back(bit, skip);
 }
 
-// Where the gathering walk goes on from `object`: the first object along
-// the one inputs that lead to the kind that is of the kind or has several
-// such inputs (`object` itself when it is one). The answer is kept in each
-// object passed, under the kind's bit in gatherKinds, until one of the
-// objects it passes gets another way to the kind (AppendInput then takes
-// the bit), so a chain is followed once between two changes along it. The
-// skips of several kinds through one object are kept side by side.
+void ForgetList(const SProgramObject* object, int kind);
+
+// Where the gathering walk goes on from `object`: the first object below it
+// that is of the kind or has inputs that lead to the kind along different
+// ways (`object` itself when it is one). An object whose inputs that lead to
+// the kind all go on at one object X (one such input, or several that meet
+// at X, as a running sum that adds the same total at every step,
+// `d2 = d1 + a` over `d1 = d0 + a`) is passed: the walk from it lists what
+// the walk from X lists, in the same order.
+// The answer is kept in each object found, under the kind's bit in
+// gatherKinds, until one of the objects it passes gets another way to the
+// kind (AppendInput then takes the bit from it and from everything above
+// it), so a chain is followed once between two changes along it. The skips
+// of several kinds through one object are kept side by side. An object met
+// again while it is being found (inputs that form a cycle) ends the search:
+// every object being found is its own skip, and the walk goes on from each.
 SProgramObject* GatherSkip(SProgramObject* object, int kind, std::uint32_t bit) {
   if ((object->gatherKinds & bit) != 0) return SkipOf(object, bit);
-  static std::vector<SProgramObject*> path;
-  path.clear();
-  SProgramObject* at = object;
-  for (;;) {
-    if ((at->gatherKinds & bit) != 0) {
-      // Kept from an earlier walk, or met again on this path: a cycle of
-      // single inputs, which leads to no object of the kind, is not skipped.
-      SProgramObject* skip = SkipOf(at, bit);
-      at = skip == nullptr ? object : skip;
-      break;
+  if (object->kind == kind) return object;
+  struct SFrame {
+    SProgramObject* object;
+    std::size_t next;
+    SProgramObject* skip;  // where the inputs found so far go on
+    bool apart;            // two of them go on at different objects
+  };
+  static std::vector<SFrame> stack;
+  stack.clear();
+  auto enter = [&](SProgramObject* entered) {
+    SetSkip(entered, bit, nullptr);  // being found
+    stack.push_back({entered, 0, nullptr, false});
+  };
+  auto meet = [](SFrame& frame, SProgramObject* skip) {
+    if (frame.skip == nullptr) {
+      frame.skip = skip;
+    } else if (frame.skip != skip) {
+      frame.apart = true;
     }
-    SProgramObject* next = OnlyInputToKind(at, kind, bit);
-    if (next == nullptr) break;
-    SetSkip(at, bit, nullptr);  // on the path
-    path.push_back(at);
-    at = next;
+  };
+  enter(object);
+  bool cycle = false;
+  SProgramObject* found = object;
+  while (!stack.empty()) {
+    SFrame& frame = stack.back();
+    if (!cycle && !frame.apart) {
+      SProgramObject* input = nullptr;
+      while (input == nullptr && frame.next < frame.object->inputs.size()) {
+        SProgramObject* candidate = frame.object->inputs[frame.next++];
+        if (candidate != nullptr && ((TrackedKindBit(candidate->kind) | candidate->kindsBelow) & bit) != 0) {
+          input = candidate;
+        }
+      }
+      if (input != nullptr) {
+        if ((input->gatherKinds & bit) != 0) {
+          SProgramObject* skip = SkipOf(input, bit);
+          if (skip == nullptr) {
+            cycle = true;
+          } else {
+            meet(frame, skip);
+          }
+        } else if (input->kind == kind) {
+          meet(frame, input);
+        } else {
+          enter(input);
+        }
+        continue;
+      }
+    }
+    // Passed where every input that leads to the kind goes on at one object;
+    // its own skip otherwise, and a list kept from before it lost the kind
+    // is made again.
+    const bool passed = !cycle && !frame.apart && frame.skip != nullptr;
+    found = passed ? frame.skip : frame.object;
+    SetSkip(frame.object, bit, found);
+    if (!passed) ForgetList(frame.object, kind);
+    stack.pop_back();
+    if (!stack.empty() && !cycle) meet(stack.back(), found);
   }
-  for (SProgramObject* passed : path) SetSkip(passed, bit, at == object ? passed : at);
-  return at;
+  return found;
 }
 
 // What the gathering walk lists below a branching object (one not of the
@@ -171,6 +221,18 @@ struct SListed {
 std::unordered_map<const SProgramObject*, std::vector<SListed>>& ListedBelow() {
   static std::unordered_map<const SProgramObject*, std::vector<SListed>> lists;
   return lists;
+}
+
+// A list kept for `object` and its kind was made before it lost the kind;
+// it is made again when next asked for.
+void ForgetList(const SProgramObject* object, int kind) {
+  auto& lists = ListedBelow();
+  const auto it = lists.find(object);
+  if (it == lists.end()) return;
+  std::vector<SListed>& ofObject = it->second;
+  ofObject.erase(std::remove_if(ofObject.begin(), ofObject.end(),
+                                [kind](const SListed& listed) { return listed.kind == kind; }),
+                 ofObject.end());
 }
 
 // Where an input that leads to the kind takes the list: an object of the
