@@ -179,38 +179,44 @@ int OpenInPlace(const std::string& target, struct stat& status) {
   return -1;
 }
 
+enum class ERoom { kReserved, kNotReservable, kMissing };
+
 // Reserves the room for `size` bytes of the open target `fd`, whose length
 // stays `oldSize`, so that writing the new content over the old cannot run
-// out of room halfway and leave neither. False where the file system has
-// not the room; true also where it cannot reserve any, whose target is then
-// written as a plain open writes it.
-bool ReserveRoom(int fd, off_t oldSize, off_t size) {
-  if (size <= 0) return true;
+// out of room halfway and leave neither.
+ERoom ReserveRoom(int fd, off_t oldSize, off_t size) {
+  if (size <= 0) return ERoom::kReserved;
   int reserved;
   do {
     reserved = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
   } while (reserved != 0 && errno == EINTR);
-  if (reserved == 0) return true;
-  if (errno == EOPNOTSUPP || errno == ENOSYS) return true;
+  if (reserved == 0) return ERoom::kReserved;
+  if (errno == EOPNOTSUPP || errno == ENOSYS) return ERoom::kNotReservable;
   // What was reserved past the end goes again; the length and the content
   // are those of the old file.
   const int error = errno;
   if (ftruncate(fd, oldSize) != 0) errno = error;
-  return false;
+  return ERoom::kMissing;
 }
 
 // Writes the finished temporary file `from` over the content of `target`,
 // in place. The room for the new content is reserved first, and the old
 // content is written over from the start and cut to the new length at the
 // end, so that where the room is missing the target keeps the old content.
+// Where the file system cannot reserve room, the target is emptied first and
+// written as a plain open writes it: a failure leaves the start of the new
+// content, never a mix of new and old.
 bool CopyInPlace(const std::string& from, const std::string& target) {
   struct stat status;
   const int fd = OpenInPlace(target, status);
   if (fd < 0) return false;
   std::ifstream in(from, std::ios::binary);
   struct stat fromStatus;
-  bool ok = in.is_open() && stat(from.c_str(), &fromStatus) == 0 &&
-            ReserveRoom(fd, status.st_size, fromStatus.st_size);
+  bool ok = in.is_open() && stat(from.c_str(), &fromStatus) == 0;
+  if (ok) {
+    const ERoom room = ReserveRoom(fd, status.st_size, fromStatus.st_size);
+    ok = room == ERoom::kReserved || (room == ERoom::kNotReservable && ftruncate(fd, 0) == 0);
+  }
   off_t length = 0;
   std::vector<char> buffer(1 << 16);
   while (ok && in) {

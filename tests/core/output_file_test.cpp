@@ -1,11 +1,14 @@
 #include "core/output_file.h"
 
 #include <gtest/gtest.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +19,22 @@
 #include "backend/backend_test_support.h"
 
 using namespace backend_test;
+
+namespace {
+
+// Where set, the file system of the outputs cannot reserve room (as some
+// network file systems): the fallocate below fails as theirs does.
+bool gRoomNotReservable = false;
+
+}  // namespace
+
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t length) {
+  if (gRoomNotReservable) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return static_cast<int>(syscall(SYS_fallocate, fd, mode, offset, length));
+}
 
 namespace {
 
@@ -475,11 +494,26 @@ TEST_F(OutputFileTest, TwoNamesOfOneFileOneAfterTheOther) {
 // Written in place on a file system without room for the new content: the
 // output is refused and the target keeps its old content, as it does where
 // the output is moved over it; with room, the new content is written whole.
+// Where the file system cannot reserve room, the target is emptied first: a
+// failure leaves the start of the new content and nothing of the old.
 TEST_F(OutputFileTest, WrittenInPlaceOnlyWhereItsContentHasRoom) {
   if (geteuid() != 0) GTEST_SKIP() << "files of another user and a file system of the test's own need root";
   const std::string content(48 * 1024, 'x');
-  for (const bool room : {false, true}) {
-    SCOPED_TRACE(room ? "room for the content" : "the file system full");
+  // The old file has a hole, whose pages a write over it must take anew.
+  const std::string previous = "previous content" + std::string(64 * 1024 - 16, '\0') + "tail";
+  struct SCase {
+    const char* what;
+    bool room;
+    bool reservable;
+  };
+  const SCase cases[] = {
+      {"the file system full", false, true},
+      {"room for the content", true, true},
+      {"the file system full, no room reservable", false, false},
+      {"room for the content, no room reservable", true, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
     const std::string root = MakeTempDir();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -490,10 +524,12 @@ TEST_F(OutputFileTest, WrittenInPlaceOnlyWhereItsContentHasRoom) {
         _exit(77);
       }
       WriteFile(root + "out.txt", "previous content");
+      if (truncate((root + "out.txt").c_str(), 64 * 1024) != 0) _exit(2);
+      std::ofstream(root + "out.txt", std::ios::binary | std::ios::app) << "tail";
       if (chown((root + "out.txt").c_str(), 65534, static_cast<gid_t>(-1)) != 0 || chmod(root.c_str(), 0755) != 0) {
         _exit(2);
       }
-      if (!room) {
+      if (!c.room) {
         // Fills what is left, to the last page.
         std::FILE* filler = std::fopen((root + "filler").c_str(), "wb");
         const std::string page(4096, '\0');
@@ -503,10 +539,12 @@ TEST_F(OutputFileTest, WrittenInPlaceOnlyWhereItsContentHasRoom) {
         if (filler != nullptr) std::fclose(filler);
       }
       gSettings.workDir = root;
+      gRoomNotReservable = !c.reservable;
       const int status = RunAsOrdinaryUser([&content] { return WriteOutput("out.txt", content); });
       const std::string left = ReadFile(root + "out.txt");
-      if (room) _exit(status == 0 && left == content ? 0 : 1);
-      _exit(status == 8 && left == "previous content" ? 0 : 1);
+      if (c.room) _exit(status == 0 && left == content ? 0 : 1);
+      if (c.reservable) _exit(status == 8 && left == previous ? 0 : 1);
+      _exit(status == 8 && left.size() < content.size() && content.compare(0, left.size(), left) == 0 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
