@@ -181,10 +181,10 @@ int OpenInPlace(const std::string& target, struct stat& status) {
 
 enum class ERoom { kReserved, kNotReservable, kMissing };
 
-// Reserves the room for `size` bytes of the open target `fd`, whose length
-// stays `oldSize`, so that writing the new content over the old cannot run
-// out of room halfway and leave neither.
-ERoom ReserveRoom(int fd, off_t oldSize, off_t size) {
+// Reserves the room for `size` bytes of the open target `fd` (`old` its
+// status), whose length stays the same, so that writing the new content
+// over the old cannot run out of room halfway and leave neither.
+ERoom ReserveRoom(int fd, const struct stat& old, off_t size) {
   if (size <= 0) return ERoom::kReserved;
   int reserved;
   do {
@@ -192,10 +192,14 @@ ERoom ReserveRoom(int fd, off_t oldSize, off_t size) {
   } while (reserved != 0 && errno == EINTR);
   if (reserved == 0) return ERoom::kReserved;
   if (errno == EOPNOTSUPP || errno == ENOSYS) return ERoom::kNotReservable;
-  // What was reserved past the end goes again; the length and the content
-  // are those of the old file.
+  // What was reserved past the end goes again; the length, the content and
+  // the times of change are those of the old file.
   const int error = errno;
-  if (ftruncate(fd, oldSize) != 0) errno = error;
+  if (ftruncate(fd, old.st_size) == 0) {
+    const struct timespec times[2] = {old.st_atim, old.st_mtim};
+    futimens(fd, times);
+  }
+  errno = error;
   return ERoom::kMissing;
 }
 
@@ -214,7 +218,7 @@ bool CopyInPlace(const std::string& from, const std::string& target) {
   struct stat fromStatus;
   bool ok = in.is_open() && stat(from.c_str(), &fromStatus) == 0;
   if (ok) {
-    const ERoom room = ReserveRoom(fd, status.st_size, fromStatus.st_size);
+    const ERoom room = ReserveRoom(fd, status, fromStatus.st_size);
     ok = room == ERoom::kReserved || (room == ERoom::kNotReservable && ftruncate(fd, 0) == 0);
   }
   off_t length = 0;

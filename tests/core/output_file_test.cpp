@@ -526,9 +526,11 @@ TEST_F(OutputFileTest, WrittenInPlaceOnlyWhereItsContentHasRoom) {
       WriteFile(root + "out.txt", "previous content");
       if (truncate((root + "out.txt").c_str(), 64 * 1024) != 0) _exit(2);
       std::ofstream(root + "out.txt", std::ios::binary | std::ios::app) << "tail";
+      const struct timespec then[2] = {{1000000000, 0}, {1000000000, 0}};
       if (chown((root + "out.txt").c_str(), 65534, static_cast<gid_t>(-1)) != 0 || chmod(root.c_str(), 0755) != 0) {
         _exit(2);
       }
+      if (utimensat(AT_FDCWD, (root + "out.txt").c_str(), then, 0) != 0) _exit(2);
       if (!c.room) {
         // Fills what is left, to the last page.
         std::FILE* filler = std::fopen((root + "filler").c_str(), "wb");
@@ -543,7 +545,10 @@ TEST_F(OutputFileTest, WrittenInPlaceOnlyWhereItsContentHasRoom) {
       const int status = RunAsOrdinaryUser([&content] { return WriteOutput("out.txt", content); });
       const std::string left = ReadFile(root + "out.txt");
       if (c.room) _exit(status == 0 && left == content ? 0 : 1);
-      if (c.reservable) _exit(status == 8 && left == previous ? 0 : 1);
+      // Refused, the file is as it was, its time of change too.
+      struct stat after;
+      const bool same = stat((root + "out.txt").c_str(), &after) == 0 && after.st_mtim.tv_sec == then[1].tv_sec;
+      if (c.reservable) _exit(status == 8 && left == previous && same ? 0 : 1);
       _exit(status == 8 && left.size() < content.size() && content.compare(0, left.size(), left) == 0 ? 0 : 1);
     }
     int status = 0;
