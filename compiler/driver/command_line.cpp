@@ -133,6 +133,63 @@ class NegativeValueParser {
   std::shared_ptr<const Words> words_;
 };
 
+// The option whose value the next word is, where `word` is an option word
+// without a value of its own ("-o", "--output", "--out", the last letter of
+// "-hd"); null otherwise.
+const po::option_description* OptionTakingNextWord(const std::string& word, const po::options_description& table) {
+  if (word.size() < 2 || word[0] != '-') return nullptr;
+  try {
+    if (word[1] == '-') {
+      if (word.size() == 2 || word.find('=') != std::string::npos) return nullptr;
+      const po::option_description* option = table.find_nothrow(word.substr(2), true);
+      return option != nullptr && option->semantic()->min_tokens() > 0 ? option : nullptr;
+    }
+    // Short options run together: those without a value, then at most one
+    // that takes the rest of the word, or else the next word, as its value.
+    for (size_t i = 1; i < word.size(); ++i) {
+      const po::option_description* option = table.find_nothrow(std::string("-") + word[i], false);
+      if (option == nullptr) return nullptr;
+      if (option->semantic()->max_tokens() == 0) continue;
+      return i + 1 == word.size() && option->semantic()->min_tokens() > 0 ? option : nullptr;
+    }
+  } catch (const po::error&) {
+    // ambiguous: the parser reports it
+  }
+  return nullptr;
+}
+
+// Whether `word` names a known long option ("--nolog", "--conf=x"), or
+// more than one of them.
+bool IsLongOptionWord(const std::string& word, const po::options_description& table) {
+  if (word.size() < 3 || word.compare(0, 2, "--") != 0) return false;
+  try {
+    return table.find_nothrow(word.substr(2, word.find('=') - 2), true) != nullptr;
+  } catch (const po::error&) {
+    return true;
+  }
+}
+
+// The option library refuses an option word as the value of the option in
+// front of it ("-o -d" is a missing value), but it looks the word up by its
+// whole text, which finds a short option only: "-o --nolog" wrote the
+// program file to a file named "--nolog", and "-d --config house.cfg" (an
+// empty variable before --config) compiled nothing and ended with status 0.
+// A long option word in the place of a text value is refused the same way.
+void RefuseLongOptionsAsValues(const std::vector<std::string>& words, const po::options_description& table) {
+  for (size_t i = 0; i + 1 < words.size(); ++i) {
+    if (words[i] == "--") return;  // only positional words follow
+    const po::option_description* option = OptionTakingNextWord(words[i], table);
+    if (option == nullptr) continue;
+    // A number option refuses such a word as a value that is no number.
+    const bool takesText = dynamic_cast<const po::typed_value<std::string>*>(option->semantic().get()) != nullptr;
+    if (takesText && IsLongOptionWord(words[i + 1], table)) {
+      throw po::invalid_command_line_syntax(po::invalid_command_line_syntax::missing_parameter,
+                                            option->long_name(), words[i], po::command_line_style::allow_long);
+    }
+    ++i;  // the value
+  }
+}
+
 }  // namespace
 
 void SetFixedSettings() {
@@ -182,6 +239,7 @@ po::options_description BuildOptionTable() {
 
 po::variables_map ParseCommandLine(int argc, const char* const argv[], const po::options_description& table) {
   std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  RefuseLongOptionsAsValues(words, table);
   po::variables_map options;
   po::store(po::command_line_parser(argc, argv)
                 .options(table)

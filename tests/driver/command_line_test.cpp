@@ -366,6 +366,43 @@ TEST(CommandLineShapes, ValuesOfSeveralValueOptions) {
   }
 }
 
+// An option word never becomes the text value of the option in front of
+// it: a long one is a missing value, as the option library makes a short
+// one ("-o -d"); a number option refuses it as no number. A forgotten value (an empty variable) no longer names the
+// program file "--nolog", nor takes --config away from the compile. Words
+// that name no option, or stand after "--", are values as before.
+TEST(CommandLineShapes, OptionWordsAreNoValues) {
+  const struct {
+    std::vector<const char*> args;
+    const char* outcome;
+  } cases[] = {
+      {{"-o", "-d"}, "error: the required argument for option '--output' is missing"},
+      {{"-o", "--nolog"}, "error: the required argument for option '--output' is missing"},
+      {{"--output", "--nolog"}, "error: the required argument for option '--output' is missing"},
+      {{"--out", "--nolog"}, "error: the required argument for option '--output' is missing"},
+      {{"-d", "--config", "house.cfg"}, "error: the required argument for option '--debugtable' is missing"},
+      {{"-c", "house.cfg", "-t", "--conf=x"}, "error: the required argument for option '--asignmenttable' is missing"},
+      {{"-o", "--mac"}, "error: the required argument for option '--output' is missing"},
+      {{"-hd", "--nolog"}, "error: the required argument for option '--debugtable' is missing"},
+      {{"-p", "--nolog"}, "error: the required argument for option '--develpassword' is missing"},
+      {{"--verbose", "--nolog"}, "error: the argument ('--nolog') for option '--verbose' is invalid"},
+      {{"-l", "--location", "1", "2"}, "error: the argument ('--location') for option '--location' is invalid"},
+      {{"-o", "--xyz"}, "output='--xyz' "},
+      {{"-o", "--"}, "output='--' "},
+      {{"-o", "-", "--nolog"}, "nolog='' output='-' "},
+      {{"--output=--nolog"}, "output='--nolog' "},
+      {{"-o--nolog"}, "output='--nolog' "},
+      {{"-p", "-hd", "--nolog"}, "develpassword='-hd' nolog='' "},
+      {{"-s", "1", "--nolog"}, "nolog='' sortaddresstable=1 "},
+      {{"--", "-o", "--nolog"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const char* word : c.args) shown += std::string("[") + word + "]";
+    EXPECT_EQ(ParseOutcome(c.args), c.outcome) << shown;
+  }
+}
+
 // Long runs of values of both signs, split by other options, repeated -s and
 // -l and a "--": each value lands in the option in front of it, in order.
 TEST(CommandLineShapes, LongRunsOfValuesKeepTheirOrder) {
