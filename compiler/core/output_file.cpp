@@ -320,6 +320,14 @@ bool COutputFile::Begin(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !LinkTarget(path, target_)) return false;
 
+  // A link to an open pipe or socket (/dev/stdout in a pipeline) names no
+  // path that the link could be followed to ("pipe:[...]"): the system
+  // finds what it leads to, and it is written directly as below.
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    stream_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    return stream_.is_open();
+  }
+
   mode_t mode = NewFileMode();
   bool targetIsFile = false;
   if (stat(target_.c_str(), &st) == 0) {

@@ -559,6 +559,37 @@ TEST_F(OutputFileTest, WrittenInPlaceOnlyWhereItsContentHasRoom) {
   }
 }
 
+// A link to an open pipe, as /dev/stdout in a pipeline, leads to no path
+// ("pipe:[...]"): the output goes into the pipe, named by that link or by a
+// link of the user's to it. A named pipe is written directly as well.
+TEST_F(OutputFileTest, LinkToAnOpenPipeWritesIntoIt) {
+  for (int form = 0; form < 3; ++form) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::string name = "/proc/self/fd/" + std::to_string(ends[1]);
+    if (form == 1) {
+      ASSERT_EQ(symlink(name.c_str(), (dir + "link.txt").c_str()), 0);
+      name = dir + "link.txt";
+    }
+    if (form == 2) {
+      ASSERT_EQ(mkfifo((dir + "fifo").c_str(), 0600), 0);
+      name = dir + "fifo";
+      const int reader = open(name.c_str(), O_RDONLY | O_NONBLOCK);
+      ASSERT_GE(reader, 0);
+      close(ends[0]);
+      ends[0] = reader;
+    }
+    SRun run = WriteOutput(name, "table\n");
+    close(ends[1]);
+    char buffer[64];
+    const ssize_t got = read(ends[0], buffer, sizeof buffer);
+    close(ends[0]);
+    EXPECT_EQ(run.status, -1) << name;
+    EXPECT_EQ(run.out, " Datei: \"" + name + "\" wurde geschrieben\n");
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), "table\n") << name;
+  }
+}
+
 TEST_F(OutputFileTest, FullDeviceEndsWith8) {
   COutputFile file;
   SRun run = Capture([&] {
