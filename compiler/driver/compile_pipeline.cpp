@@ -86,6 +86,13 @@ int RunCompileStage(const SCommandLine& commandLine) {
     addressTableName = gSettings.addressTableFile;
     if (addressTableName.empty()) addressTableName = ReadSectionShowEtsAddresses();
     if (!addressTableName.empty()) {
+      if (withConfig) {
+        // The macro libraries are read after this table is written: it
+        // must not replace one of them, nor a file one includes.
+        std::vector<std::string> macroLibraries;
+        ReadSectionMacroLibs(macroLibraries);
+        NoteFilesToBeRead(macroLibraries);
+      }
       std::cout << gCatalog.TranslateDriver(" Gruppenadressen-Import:") << std::endl;
       WriteAddressTable(addressTableRows, addressTableName);
     }

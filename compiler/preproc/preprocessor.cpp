@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <set>
 #include <utility>
 
 #include <fcntl.h>
@@ -476,6 +477,33 @@ void PreprocessFile(std::vector<std::string>& lines, const std::string& fileName
                     std::vector<SLineOrigin>& origins, PhysicalLineLengths& lengths, EPreprocessMode mode) {
   (void)mode;  // every kind of input is processed alike
   CFilePreprocessor(lines, fileName, origins, lengths, 0).Run();
+}
+
+void NoteFilesToBeRead(const std::vector<std::string>& fileNames) {
+  if (InstalledReader()) return;  // files served from memory: none on disk
+  std::vector<std::string> pending(fileNames.rbegin(), fileNames.rend());
+  std::set<std::pair<dev_t, ino_t>> seen;
+  while (!pending.empty()) {
+    const std::string path = gSettings.workDir + pending.back();
+    pending.pop_back();
+    // A pipe or device is not read ahead: what it gives is for the run.
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (!seen.insert({status.st_dev, status.st_ino}).second) continue;
+    std::string content;
+    if (!ReadFileFromDisk(path, content, ExpandedTextRoom())) continue;
+    for (size_t start = 0; start < content.size();) {
+      size_t end = content.find('\n', start);
+      if (end == std::string::npos) end = content.size();
+      const size_t first = content.find_first_not_of(" \t", start);
+      if (first < end && content[first] == '#') {
+        std::string argument;
+        const std::string line = RemoveCharacters(content.substr(start, end - start), "\r");
+        if (RecognizeDirective(line, true, argument) == EDirective::kInclude) pending.push_back(argument);
+      }
+      start = end + 1;
+    }
+  }
 }
 
 void SetPreprocessorFileReader(PreprocessorFileReader reader) { InstalledReader() = std::move(reader); }

@@ -27,6 +27,14 @@ void PreprocessFile(std::vector<std::string>& lines, const std::string& fileName
                     std::vector<SLineOrigin>& origins, PhysicalLineLengths& lengths,
                     EPreprocessMode mode);
 
+// Notes as inputs of the run (NoteInputFile) the regular files that
+// preprocessing `fileNames` would read: each of them and, through every
+// "#include" line in them, active or not, the files they include, each
+// once. Reports nothing and reads no pipe or device. An output written
+// before these files are read (the address table after the ETS import,
+// before the macro libraries) is then refused in place of replacing one.
+void NoteFilesToBeRead(const std::vector<std::string>& fileNames);
+
 // Reads the whole file at `path` into `content`; false when it cannot be
 // opened or read.
 using PreprocessorFileReader = std::function<bool(const std::string& path, std::string& content)>;
