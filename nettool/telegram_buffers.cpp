@@ -127,6 +127,10 @@ void RunListTelegramFile(SRunState& state) {
   while (std::fread(record, 1, sizeof record, file) == sizeof record) {
     PrintTelegramRecord(record);
     ++count;
+    // Output that can no longer be written (a reader that has gone, a full
+    // disk) ends the listing: the rest of the file, or of a source without
+    // end, would be read for nothing. The run then ends as a failure.
+    if (std::ferror(stdout)) break;
   }
   // A name that opens but cannot be read (a directory) is no telegram file.
   const bool readFailed = std::ferror(file) != 0;

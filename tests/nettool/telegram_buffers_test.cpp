@@ -149,6 +149,17 @@ TEST(TelegramFile, UnreadableFileIsAnError) {
   }
 }
 
+// Output that can no longer be written (here a full device) ends the
+// listing at once, also of a source without end, and the run as a failure.
+TEST(TelegramFile, OutputThatCannotBeWrittenEndsTheListing) {
+  TempDir dir;
+  RunOptions options;
+  options.prefix = {"/bin/sh", "-c", "exec timeout 60 \"$0\" \"$@\" > /dev/full"};
+  KelnetRun run = RunProgram(KELNET_BINARY, {"-T", "/dev/zero"}, dir.path(), "127.0.0.74", options);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(ReadFile(dir.File("kelnet.out")), kError);
+}
+
 TEST(TelegramFile, WithAnAddressItIsNotTheFileListing) {
   TempDir dir;
   WriteFile(dir.File("tele.bin"), "");
