@@ -40,7 +40,10 @@ EParseResult ParseCommandLine(SRunState& state, int argc, const char* const* arg
       break;
     }
   }
-  BuildStatusPath(state, directoryIndex >= 0 ? argv[directoryIndex + 1] : "./");
+  // An empty folder (an unset variable in a script) is the current one, not
+  // the root folder that "/kelnet.out" would name.
+  const bool folderGiven = directoryIndex >= 0 && argv[directoryIndex + 1][0] != '\0';
+  BuildStatusPath(state, folderGiven ? argv[directoryIndex + 1] : "./");
 
   state.argumentCount = 0;
   if (argc > kMaxArguments) return eParseUsage;

@@ -51,6 +51,9 @@ TEST(CommandLine, TakesOutTheStatusDirectoryAnywhere) {
      {"-s1", "2013:01:02", "03:04:05", "-1", "192.168.1.5"}, ".//kelnet.out"},
     // Only the first -D is an option; a second one stays a word.
     {{"-D", "a", "-D", "b", "-h"}, {"-D", "b", "-h"}, "a/kelnet.out"},
+    // An empty folder (an unset variable) is the current one, not "/".
+    {{"-D", "", "-h", "10.0.0.7"}, {"-h", "10.0.0.7"}, ".//kelnet.out"},
+    {{"-D", "/", "-h", "10.0.0.7"}, {"-h", "10.0.0.7"}, "//kelnet.out"},
   };
   for (const Case& c : cases) {
     Parsed parsed = Parse(c.words);
