@@ -380,6 +380,13 @@ bool CollectBlock(SCollectedBlocks& blocks, const uint8_t* bytes, size_t length)
   return true;
 }
 
+bool FreeRoomBeside(SCollectedBlocks& blocks, int target) {
+  struct stat held;
+  struct stat status;
+  if (blocks.file < 0 || ::fstat(blocks.file, &held) != 0 || ::fstat(target, &status) != 0) return false;
+  return held.st_dev == status.st_dev && MoveIntoMemory(blocks);
+}
+
 void ReleaseCollected(SCollectedBlocks& blocks) {
   if (blocks.file >= 0) ::close(blocks.file);
   std::free(blocks.memory);

@@ -43,4 +43,11 @@ enum EPlaceResult {
 // caller holds the signals meanwhile (HoldSignals).
 EPlaceResult PutCollectedInPlace(const SCollectedBlocks& blocks, int target);
 
+// Where the temporary file holding the blocks lies on target's file system,
+// takes them into memory, which gives its room back to that file system:
+// the room the new content lacked in place may be that. False where the
+// file lies elsewhere, or there is none, or memory runs out (the blocks are
+// then lost).
+bool FreeRoomBeside(SCollectedBlocks& blocks, int target);
+
 }  // namespace NKelnet

@@ -113,8 +113,12 @@ bool StoreBlock(STransfer& transfer, const uint8_t* bytes, size_t length) {
 [[noreturn]] void CompleteRead(SRunState& state, STransfer& transfer) {
   CloseSocket(state);
   HoldSignals(state);
-  const EPlaceResult placed =
-      transfer.collecting ? PutCollectedInPlace(transfer.collected, transfer.localFile) : ePlaced;
+  EPlaceResult placed = transfer.collecting ? PutCollectedInPlace(transfer.collected, transfer.localFile) : ePlaced;
+  // The temporary file may take the very room the new content lacks (TMPDIR
+  // on the local file's disk): it is tried again from memory.
+  if (placed == eNoRoom && FreeRoomBeside(transfer.collected, transfer.localFile)) {
+    placed = PutCollectedInPlace(transfer.collected, transfer.localFile);
+  }
   const bool closed = ::close(transfer.localFile) == 0;
   transfer.localFile = -1;
   if (placed == eNoMemory) MemoryFailed(state, transfer);

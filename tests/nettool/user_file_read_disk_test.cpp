@@ -82,6 +82,7 @@ TEST(UserFileReadDisk, FullDiskKeepsTheOldContentAndTheFreeSpace) {
     size_t newSize;
     int freePages;  // of the 16 of the file system, after the old file and a filler
     bool fits;
+    bool tmpdirOnDisk = false;  // TMPDIR on the same file system: the blocks take room there
   } cases[] = {
     {"reservation refused", "", 8000, 20000, 2, false},
     {"no reservation", "unsupported", 8000, 20000, 2, false},
@@ -89,6 +90,11 @@ TEST(UserFileReadDisk, FullDiskKeepsTheOldContentAndTheFreeSpace) {
     {"no reservation, one byte short", "unsupported", 8000, 8193, 0, false},
     {"no reservation, room enough", "unsupported", 8000, 20000, 3, true},
     {"no reservation, shrinks", "unsupported", 20000, 8000, 0, true},
+    // The 5 pages of blocks fit beside the old file, and the 3 more pages
+    // that it needs fit once the blocks have left the disk for memory.
+    {"TMPDIR on the disk, room for the blocks", "", 8000, 20000, 5, true, true},
+    {"TMPDIR on the disk, no reservation, room for the blocks", "unsupported", 8000, 20000, 6, true, true},
+    {"TMPDIR on the disk, no room", "", 8000, 20000, 2, false, true},
   };
   const std::string script =
       "set -e\n"
@@ -98,6 +104,7 @@ TEST(UserFileReadDisk, FullDiskKeepsTheOldContentAndTheFreeSpace) {
       "cp old.bin small/local.bin\n"
       "dd if=/dev/zero of=small/filler bs=4096 count=$(( $(stat -f -c %f small) - $(cat free_pages) )) 2>/dev/null\n"
       "stat -f -c %f small > free_before\n"
+      "if [ -f tmpdir_on_disk ]; then export TMPDIR=\"$PWD/small\"; fi\n"
       "set +e\n"
       "env \"$@\" \"$kelnet\" -R small/local.bin abcd \"$address\"\n"
       "echo $? > status\n"
@@ -111,6 +118,7 @@ TEST(UserFileReadDisk, FullDiskKeepsTheOldContentAndTheFreeSpace) {
     const std::string newContent = Pattern(c.newSize);
     WriteFile(dir.File("old.bin"), oldContent);
     WriteFile(dir.File("free_pages"), std::to_string(c.freePages));
+    if (c.tmpdirOnDisk) WriteFile(dir.File("tmpdir_on_disk"), "");
     auto files = NewFiles(dir, newContent);
     FakeController fake(140, FileKelbox(files));
     std::vector<std::string> words = {fake.Address()};
