@@ -324,6 +324,13 @@ bool COutputFile::Begin(const std::string& path) {
   // path that the link could be followed to ("pipe:[...]"): the system
   // finds what it leads to, and it is written directly as below.
   if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    // The pipe of kelcomp's own standard input (/dev/stdin) has no reader
+    // but kelcomp: what went into it would be lost, or fill it for good.
+    struct stat input;
+    if (S_ISFIFO(st.st_mode) && fstat(STDIN_FILENO, &input) == 0 && input.st_dev == st.st_dev &&
+        input.st_ino == st.st_ino) {
+      return false;
+    }
     stream_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
     return stream_.is_open();
   }

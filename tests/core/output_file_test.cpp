@@ -590,6 +590,26 @@ TEST_F(OutputFileTest, LinkToAnOpenPipeWritesIntoIt) {
   }
 }
 
+// The pipe of kelcomp's own standard input has no reader but kelcomp: an
+// output named by a link to it (/dev/stdin) cannot be created.
+TEST_F(OutputFileTest, OwnStandardInputPipeIsNoOutput) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const int saved = dup(STDIN_FILENO);
+  ASSERT_EQ(dup2(ends[0], STDIN_FILENO), STDIN_FILENO);
+  for (const char* name : {"/dev/stdin", "/proc/self/fd/0"}) {
+    SRun run = WriteOutput(name, "table\n");
+    EXPECT_EQ(run.status, 8) << name;
+  }
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  fcntl(ends[0], F_SETFL, O_NONBLOCK);
+  char byte;
+  EXPECT_EQ(read(ends[0], &byte, 1), -1);  // nothing went into the pipe
+  close(ends[0]);
+  close(ends[1]);
+}
+
 TEST_F(OutputFileTest, FullDeviceEndsWith8) {
   COutputFile file;
   SRun run = Capture([&] {
