@@ -161,7 +161,7 @@ const po::option_description* OptionTakingNextWord(const std::string& word, cons
 // Whether `word` names a known long option ("--nolog", "--conf=x"), or
 // more than one of them.
 bool IsLongOptionWord(const std::string& word, const po::options_description& table) {
-  if (word.size() < 3 || word.compare(0, 2, "--") != 0) return false;
+  if (word.size() < 3 || word.compare(0, 2, "--") != 0 || word[2] == '=') return false;
   try {
     return table.find_nothrow(word.substr(2, word.find('=') - 2), true) != nullptr;
   } catch (const po::error&) {

@@ -388,6 +388,7 @@ TEST(CommandLineShapes, OptionWordsAreNoValues) {
       {{"--verbose", "--nolog"}, "error: the argument ('--nolog') for option '--verbose' is invalid"},
       {{"-l", "--location", "1", "2"}, "error: the argument ('--location') for option '--location' is invalid"},
       {{"-o", "--xyz"}, "output='--xyz' "},
+      {{"-o", "--=x"}, "output='--=x' "},
       {{"-o", "--"}, "output='--' "},
       {{"-o", "-", "--nolog"}, "nolog='' output='-' "},
       {{"--output=--nolog"}, "output='--nolog' "},
