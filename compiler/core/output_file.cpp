@@ -298,7 +298,9 @@ void RemoveTempFilesAtEndingSignals() {
   }
 }
 
-void NoteInputFile(dev_t device, ino_t inode) { TempFiles().inputs.insert({device, inode}); }
+bool NoteInputFile(dev_t device, ino_t inode) { return TempFiles().inputs.insert({device, inode}).second; }
+
+void ForgetInputFile(dev_t device, ino_t inode) { TempFiles().inputs.erase({device, inode}); }
 
 void ForgetInputFiles() {
   TempFiles().inputs.clear();

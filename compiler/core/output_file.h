@@ -62,7 +62,11 @@ class COutputFile {
 // macro libraries, the ETS export). No output file replaces it: an output
 // named like an input, in any spelling, would lose what the user wrote, and
 // is refused like an output that cannot be created.
-void NoteInputFile(dev_t device, ino_t inode);
+// True where it was not noted yet.
+bool NoteInputFile(dev_t device, ino_t inode);
+// Forgets one file noted: one that the run was to read, noted ahead of its
+// reading for an output written before it (which the reading notes again).
+void ForgetInputFile(dev_t device, ino_t inode);
 // Forgets every file noted, for a new run in the same process.
 void ForgetInputFiles();
 

@@ -86,15 +86,18 @@ int RunCompileStage(const SCommandLine& commandLine) {
     addressTableName = gSettings.addressTableFile;
     if (addressTableName.empty()) addressTableName = ReadSectionShowEtsAddresses();
     if (!addressTableName.empty()) {
+      // The macro libraries are read after this table is written: it must
+      // not replace one of them, nor a file one includes. They are inputs
+      // for this table only; the run notes them as it reads them.
+      std::vector<std::pair<dev_t, ino_t>> readLater;
       if (withConfig) {
-        // The macro libraries are read after this table is written: it
-        // must not replace one of them, nor a file one includes.
         std::vector<std::string> macroLibraries;
         ReadSectionMacroLibs(macroLibraries);
-        NoteFilesToBeRead(macroLibraries);
+        readLater = NoteFilesToBeRead(macroLibraries);
       }
       std::cout << gCatalog.TranslateDriver(" Gruppenadressen-Import:") << std::endl;
       WriteAddressTable(addressTableRows, addressTableName);
+      for (const auto& [device, inode] : readLater) ForgetInputFile(device, inode);
     }
     CompileStatementList(*gImportDefinitions, objects);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -33,7 +34,7 @@ PreprocessorFileReader& InstalledReader() {
 // A directory opens but does not read: that is a failure too. Reading stops
 // once more than `limit` bytes are read: the lines in them pass the bound of
 // expanded text before the rest would be needed.
-bool ReadFileFromDisk(const std::string& path, std::string& content, uint64_t limit) {
+bool ReadFileFromDisk(const std::string& path, std::string& content, uint64_t limit, bool noted = true) {
   // Plain reads: a file included many times costs its open, one fstat, its
   // reads and its close, and no buffer of its own.
   const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -41,7 +42,7 @@ bool ReadFileFromDisk(const std::string& path, std::string& content, uint64_t li
   // The file is kept while its lines are read: room for it at once.
   struct stat status;
   if (fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
-    NoteInputFile(status.st_dev, status.st_ino);
+    if (noted) NoteInputFile(status.st_dev, status.st_ino);
     if (status.st_size > 0) {
       content.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(status.st_size), limit + 1)));
     }
@@ -479,31 +480,65 @@ void PreprocessFile(std::vector<std::string>& lines, const std::string& fileName
   CFilePreprocessor(lines, fileName, origins, lengths, 0).Run();
 }
 
-void NoteFilesToBeRead(const std::vector<std::string>& fileNames) {
-  if (InstalledReader()) return;  // files served from memory: none on disk
+// The most that blanks and a directive's text may take before its argument
+// in a line read ahead (more is no name that can be opened).
+constexpr size_t kLongestDirective = 4096;
+
+std::vector<std::pair<dev_t, ino_t>> NoteFilesToBeRead(const std::vector<std::string>& fileNames) {
+  std::vector<std::pair<dev_t, ino_t>> noted;
+  if (InstalledReader()) return noted;  // files served from memory: none on disk
   std::vector<std::string> pending(fileNames.rbegin(), fileNames.rend());
   std::set<std::pair<dev_t, ino_t>> seen;
-  while (!pending.empty()) {
+  // What is read ahead counts against the bound of expanded text left: the
+  // run that read more would end there.
+  uint64_t room = ExpandedTextRoom();
+  while (!pending.empty() && room > 0) {
     const std::string path = gSettings.workDir + pending.back();
     pending.pop_back();
     // A pipe or device is not read ahead: what it gives is for the run.
     struct stat status;
     if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
     if (!seen.insert({status.st_dev, status.st_ino}).second) continue;
-    std::string content;
-    if (!ReadFileFromDisk(path, content, ExpandedTextRoom())) continue;
-    for (size_t start = 0; start < content.size();) {
-      size_t end = content.find('\n', start);
-      if (end == std::string::npos) end = content.size();
-      const size_t first = content.find_first_not_of(" \t", start);
-      if (first < end && content[first] == '#') {
-        std::string argument;
-        const std::string line = RemoveCharacters(content.substr(start, end - start), "\r");
-        if (RecognizeDirective(line, true, argument) == EDirective::kInclude) pending.push_back(argument);
+    if (NoteInputFile(status.st_dev, status.st_ino)) noted.push_back({status.st_dev, status.st_ino});
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) continue;
+    // Read a piece at a time: of each line only as much as a name that can
+    // be opened may take is kept.
+    char buffer[65536];
+    std::string line;
+    bool lineCut = false;
+    const auto lineEnds = [&]() {
+      std::string argument;
+      if (!lineCut && RecognizeDirective(RemoveCharacters(line, "\r"), true, argument) == EDirective::kInclude) {
+        pending.push_back(argument);
       }
-      start = end + 1;
+      line.clear();
+      lineCut = false;
+    };
+    for (;;) {
+      const ssize_t count = ::read(file, buffer, static_cast<size_t>(std::min<uint64_t>(sizeof buffer, room)));
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) break;
+      room -= static_cast<uint64_t>(count);
+      for (const char* at = buffer; at < buffer + count;) {
+        const char* end = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(buffer + count - at)));
+        const char* piece = end != nullptr ? end : buffer + count;
+        const size_t length = static_cast<size_t>(piece - at);
+        if (line.size() + length <= PATH_MAX + kLongestDirective) {
+          line.append(at, length);
+        } else {
+          lineCut = true;
+        }
+        if (end == nullptr) break;
+        lineEnds();
+        at = end + 1;
+      }
+      if (room == 0) break;
     }
+    ::close(file);
+    lineEnds();
   }
+  return noted;
 }
 
 void SetPreprocessorFileReader(PreprocessorFileReader reader) { InstalledReader() = std::move(reader); }

@@ -2,8 +2,11 @@
 // positions, applying the directives, line continuation and brace joining.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "preproc/source_position.h"
@@ -28,12 +31,15 @@ void PreprocessFile(std::vector<std::string>& lines, const std::string& fileName
                     EPreprocessMode mode);
 
 // Notes as inputs of the run (NoteInputFile) the regular files that
-// preprocessing `fileNames` would read: each of them and, through every
+// preprocessing `fileNames` may read: each of them and, through every
 // "#include" line in them, active or not, the files they include, each
-// once. Reports nothing and reads no pipe or device. An output written
+// once, as far as the bound of expanded text left reaches (the run would
+// end there). Reports nothing and reads no pipe or device. An output written
 // before these files are read (the address table after the ETS import,
 // before the macro libraries) is then refused in place of replacing one.
-void NoteFilesToBeRead(const std::vector<std::string>& fileNames);
+// Returns the files noted that were not noted before, for ForgetInputFile
+// once that output is written: the run notes what it does read.
+std::vector<std::pair<dev_t, ino_t>> NoteFilesToBeRead(const std::vector<std::string>& fileNames);
 
 // Reads the whole file at `path` into `content`; false when it cannot be
 // opened or read.
