@@ -282,10 +282,21 @@ void DropSpare(SRunState& state) {
   state.spareOpen = false;
 }
 
+// Whether `path` names the file open as `fd`.
+bool NamesFile(const char* path, int fd) {
+  struct stat named;
+  struct stat open;
+  return ::lstat(path, &named) == 0 && ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
+}
+
 // Puts the spare file, which holds the new line, at the status path.
 bool MoveSpareIntoPlace(SRunState& state) {
   if (::renameat2(AT_FDCWD, gSpareName, AT_FDCWD, state.statusTarget, RENAME_EXCHANGE) == 0) {
-    if (state.currentOpen) {
+    // Another run in the same folder may have put its own file at the
+    // status path since this run's line before: only where the file that
+    // came out is this run's do the two keep swapping places.
+    if (state.currentOpen && NamesFile(gSpareName, state.currentFile)) {
       // The file of the line before is the spare now.
       const int file = state.currentFile;
       const int length = state.currentLength;
@@ -295,7 +306,8 @@ bool MoveSpareIntoPlace(SRunState& state) {
       state.spareLength = length;
       return true;
     }
-    // An earlier run's status file now has the spare's name: removed.
+    // An earlier or another run's status file now has the spare's name:
+    // removed (a run still writing it holds it open and notices as above).
     {
       SHeldHere held;
       ::unlink(gSpareName);

@@ -2,12 +2,15 @@
 // their lengths, and the outcome line replaces the last progress line.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "fake_controller.h"
@@ -44,6 +47,42 @@ TEST(StatusFile, FirstProgressLineReplacesAnEarlierOutcome) {
   EXPECT_EQ(ReadFile(path), "0.10%\n");
   NKelnet::WriteTransferProgress(*state, 50.0);
   EXPECT_EQ(ReadFile(path), "50.00%\n");
+}
+
+// Another run in the same folder puts its own line at kelnet.out between
+// two progress lines of this one: by exchanging its file with kelnet.out and
+// removing what came out (its first line), or by moving its file over it.
+// Each later line of this run still stands at kelnet.out, and no file is
+// left beside it but this run's one spare.
+TEST(StatusFile, AnotherRunsLineBetweenTwoProgressLines) {
+  for (bool exchanged : {true, false}) {
+    TempDir dir;
+    auto state = std::make_unique<NKelnet::SRunState>();
+    std::memset(state.get(), 0, sizeof *state);
+    const std::string path = dir.File("kelnet.out");
+    std::strcpy(state->stPathFileKelnet, path.c_str());
+    NKelnet::WriteTransferProgress(*state, 10.0);
+    NKelnet::WriteTransferProgress(*state, 20.0);
+    WriteFile(dir.File("other.tmp"), "Uebertragung Ok");
+    if (exchanged) {
+      ASSERT_EQ(::renameat2(AT_FDCWD, dir.File("other.tmp").c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE), 0);
+      ASSERT_EQ(::unlink(dir.File("other.tmp").c_str()), 0);
+    } else {
+      ASSERT_EQ(::rename(dir.File("other.tmp").c_str(), path.c_str()), 0);
+    }
+    EXPECT_EQ(ReadFile(path), "Uebertragung Ok");
+    for (double percent : {30.0, 40.0, 50.0, 60.0}) {
+      NKelnet::WriteTransferProgress(*state, percent);
+      char line[32];
+      std::snprintf(line, sizeof line, "%.2f%%\n", percent);
+      EXPECT_EQ(ReadFile(path), line) << exchanged;
+    }
+    int besides = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      besides += entry.path().filename() != "kelnet.out";
+    }
+    EXPECT_EQ(besides, 1) << exchanged;
+  }
 }
 
 // A -D folder too long for any path of a file in it: no status file can be
