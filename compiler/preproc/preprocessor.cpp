@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <iostream>
 #include <set>
 #include <utility>
@@ -480,58 +481,73 @@ void PreprocessFile(std::vector<std::string>& lines, const std::string& fileName
   CFilePreprocessor(lines, fileName, origins, lengths, 0).Run();
 }
 
-// The most that blanks and a directive's text may take before its argument
-// in a line read ahead (more is no name that can be opened).
-constexpr size_t kLongestDirective = 4096;
+// The most that a directive's text and its argument may take in a line read
+// ahead, blanks before it, carriage returns and NUL bytes aside (a longer
+// one names no file that can be opened).
+constexpr size_t kLongestDirectiveLine = PATH_MAX + 64;
 
 std::vector<std::pair<dev_t, ino_t>> NoteFilesToBeRead(const std::vector<std::string>& fileNames) {
   std::vector<std::pair<dev_t, ino_t>> noted;
   if (InstalledReader()) return noted;  // files served from memory: none on disk
-  std::vector<std::string> pending(fileNames.rbegin(), fileNames.rend());
+  // Every file is noted when it is named, before any is read; then they are
+  // read, libraries first and each level of includes after the one before,
+  // to find the names they include, as far as the bound of expanded text
+  // left reaches, which a run that read more would pass. A file read ahead
+  // that the run would not read (named only where #ifdef switches lines off)
+  // can so leave files named deeper down unnoted, never a library or a file
+  // a library names.
+  std::deque<std::string> toRead;
   std::set<std::pair<dev_t, ino_t>> seen;
-  // What is read ahead counts against the bound of expanded text left: the
-  // run that read more would end there.
-  uint64_t room = ExpandedTextRoom();
-  while (!pending.empty() && room > 0) {
-    const std::string path = gSettings.workDir + pending.back();
-    pending.pop_back();
+  const auto named = [&](const std::string& name) {
+    const std::string path = gSettings.workDir + name;
     // A pipe or device is not read ahead: what it gives is for the run.
     struct stat status;
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    if (!seen.insert({status.st_dev, status.st_ino}).second) continue;
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+    if (!seen.insert({status.st_dev, status.st_ino}).second) return;
     if (NoteInputFile(status.st_dev, status.st_ino)) noted.push_back({status.st_dev, status.st_ino});
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    toRead.push_back(path);
+  };
+  for (const std::string& name : fileNames) {
+    if (!name.empty()) named(name);
+  }
+  uint64_t room = ExpandedTextRoom();
+  while (!toRead.empty() && room > 0) {
+    const int file = ::open(toRead.front().c_str(), O_RDONLY | O_CLOEXEC);
+    toRead.pop_front();
     if (file < 0) continue;
-    // Read a piece at a time: of each line only as much as a name that can
-    // be opened may take is kept.
+    // A piece at a time; of each line only what a directive that names a
+    // file can take is kept, without what the run takes out of it.
     char buffer[65536];
     std::string line;
-    bool lineCut = false;
+    bool passed = false;  // the line is no directive that names a file: on to its end
     const auto lineEnds = [&]() {
       std::string argument;
-      if (!lineCut && RecognizeDirective(RemoveCharacters(line, "\r"), true, argument) == EDirective::kInclude) {
-        pending.push_back(argument);
-      }
+      if (!passed && RecognizeDirective(line, true, argument) == EDirective::kInclude) named(argument);
       line.clear();
-      lineCut = false;
+      passed = false;
     };
     for (;;) {
       const ssize_t count = ::read(file, buffer, static_cast<size_t>(std::min<uint64_t>(sizeof buffer, room)));
       if (count < 0 && errno == EINTR) continue;
       if (count <= 0) break;
       room -= static_cast<uint64_t>(count);
-      for (const char* at = buffer; at < buffer + count;) {
-        const char* end = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(buffer + count - at)));
-        const char* piece = end != nullptr ? end : buffer + count;
-        const size_t length = static_cast<size_t>(piece - at);
-        if (line.size() + length <= PATH_MAX + kLongestDirective) {
-          line.append(at, length);
-        } else {
-          lineCut = true;
+      const char* const stop = buffer + count;
+      for (const char* at = buffer; at < stop; ++at) {
+        if (passed) {
+          at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(stop - at)));
+          if (at == nullptr) break;
         }
-        if (end == nullptr) break;
-        lineEnds();
-        at = end + 1;
+        const char c = *at;
+        if (c == '\n') {
+          if (!line.empty()) lineEnds();
+          passed = false;
+        } else if (c == '\r' || c == '\0' || ((c == ' ' || c == '\t') && line.empty())) {
+          // taken out of the line, or a blank before the directive
+        } else if ((line.empty() && c != '#') || line.size() >= kLongestDirectiveLine) {
+          passed = true;
+        } else {
+          line.push_back(c);
+        }
       }
       if (room == 0) break;
     }
