@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <iostream>
-#include <set>
+#include <map>
 #include <utility>
 
 #include <fcntl.h>
@@ -481,78 +479,91 @@ void PreprocessFile(std::vector<std::string>& lines, const std::string& fileName
   CFilePreprocessor(lines, fileName, origins, lengths, 0).Run();
 }
 
-// The most that a directive's text and its argument may take in a line read
-// ahead, blanks before it, carriage returns and NUL bytes aside (a longer
-// one names no file that can be opened).
-constexpr size_t kLongestDirectiveLine = PATH_MAX + 64;
-
 std::vector<std::pair<dev_t, ino_t>> NoteFilesToBeRead(const std::vector<std::string>& fileNames) {
   std::vector<std::pair<dev_t, ino_t>> noted;
   if (InstalledReader()) return noted;  // files served from memory: none on disk
-  // Every file is noted when it is named, before any is read; then they are
-  // read, libraries first and each level of includes after the one before,
-  // to find the names they include, as far as the bound of expanded text
-  // left reaches, which a run that read more would pass. A file read ahead
-  // that the run would not read (named only where #ifdef switches lines off)
-  // can so leave files named deeper down unnoted, never a library or a file
-  // a library names.
-  std::deque<std::string> toRead;
-  std::set<std::pair<dev_t, ino_t>> seen;
-  const auto named = [&](const std::string& name) {
+  // The files are gone through as the preprocessor will go through them:
+  // in order, each include where it stands, the conditionals on the names
+  // defined so far and by the lines before (kept aside: the run defines
+  // them itself), as deep as it may include, and as far as the bound of
+  // expanded text left, which a run that read more would pass.
+  struct SLevel {
+    std::string content;
+    size_t next = 0;  // where the next line begins; past the end when read
+    bool active = true;
+    bool conditional = false;
+  };
+  std::vector<SLevel> levels;
+  std::map<std::string, bool> definedHere;
+  const auto defined = [&](const std::string& name) {
+    const auto it = definedHere.find(name);
+    return it != definedHere.end() ? it->second : gPreprocessorDefines->IsDefined(name);
+  };
+  uint64_t room = ExpandedTextRoom();
+  const auto open = [&](const std::string& name) {
     const std::string path = gSettings.workDir + name;
     // A pipe or device is not read ahead: what it gives is for the run.
     struct stat status;
     if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-    if (!seen.insert({status.st_dev, status.st_ino}).second) return;
     if (NoteInputFile(status.st_dev, status.st_ino)) noted.push_back({status.st_dev, status.st_ino});
-    toRead.push_back(path);
+    SLevel level;
+    if (!ReadFileFromDisk(path, level.content, room, false)) return;
+    room -= std::min<uint64_t>(room, level.content.size());
+    levels.push_back(std::move(level));
   };
-  for (const std::string& name : fileNames) {
-    if (!name.empty()) named(name);
-  }
-  uint64_t room = ExpandedTextRoom();
-  while (!toRead.empty() && room > 0) {
-    const int file = ::open(toRead.front().c_str(), O_RDONLY | O_CLOEXEC);
-    toRead.pop_front();
-    if (file < 0) continue;
-    // A piece at a time; of each line only what a directive that names a
-    // file can take is kept, without what the run takes out of it.
-    char buffer[65536];
-    std::string line;
-    bool passed = false;  // the line is no directive that names a file: on to its end
-    const auto lineEnds = [&]() {
-      std::string argument;
-      if (!passed && RecognizeDirective(line, true, argument) == EDirective::kInclude) named(argument);
-      line.clear();
-      passed = false;
-    };
-    for (;;) {
-      const ssize_t count = ::read(file, buffer, static_cast<size_t>(std::min<uint64_t>(sizeof buffer, room)));
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) break;
-      room -= static_cast<uint64_t>(count);
-      const char* const stop = buffer + count;
-      for (const char* at = buffer; at < stop; ++at) {
-        if (passed) {
-          at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(stop - at)));
-          if (at == nullptr) break;
-        }
-        const char c = *at;
-        if (c == '\n') {
-          if (!line.empty()) lineEnds();
-          passed = false;
-        } else if (c == '\r' || c == '\0' || ((c == ' ' || c == '\t') && line.empty())) {
-          // taken out of the line, or a blank before the directive
-        } else if ((line.empty() && c != '#') || line.size() >= kLongestDirectiveLine) {
-          passed = true;
-        } else {
-          line.push_back(c);
-        }
+  for (const std::string& library : fileNames) {
+    if (room == 0) break;
+    if (library.empty()) continue;
+    open(library);
+    while (!levels.empty()) {
+      SLevel& level = levels.back();
+      if (level.next > level.content.size()) {
+        levels.pop_back();
+        continue;
       }
-      if (room == 0) break;
+      size_t end = level.content.find('\n', level.next);
+      if (end == std::string::npos) end = level.content.size();
+      const size_t begin = level.next;
+      level.next = end + 1;
+      const size_t first = level.content.find_first_not_of(std::string(" \t\r\0", 4), begin);
+      if (first >= end || level.content[first] != '#') continue;
+      // Most lines are told by their start, without a copy of the whole line:
+      // one long enough for every directive's text once what the run takes
+      // out of it is gone.
+      std::string argument;
+      const size_t window = std::min<size_t>(end - first, 64);
+      const std::string start = RemoveCharacters(level.content.substr(first, window), "\r");
+      if ((window == end - first || start.size() >= 24) &&
+          RecognizeDirective(start, level.active, argument) == EDirective::kNone) {
+        continue;
+      }
+      const std::string line = RemoveCharacters(level.content.substr(begin, end - begin), "\r");
+      switch (RecognizeDirective(line, level.active, argument)) {
+        case EDirective::kIfdef:
+          level.active = level.active && defined(RemoveCharacters(argument, " \t"));
+          level.conditional = true;
+          break;
+        case EDirective::kIfndef:
+          level.active = level.active && !defined(RemoveCharacters(argument, " \t"));
+          level.conditional = true;
+          break;
+        case EDirective::kEndif:
+          level.conditional = false;
+          level.active = true;
+          break;
+        case EDirective::kDefine:
+          definedHere[RemoveCharacters(argument, " \t")] = true;
+          break;
+        case EDirective::kUndef:
+          definedHere[RemoveCharacters(argument, " \t")] = false;
+          break;
+        case EDirective::kInclude:
+          if (levels.size() <= static_cast<size_t>(kMaxIncludeDepth)) open(argument);  // `level` may move
+          break;
+        default:
+          break;
+      }
     }
-    ::close(file);
-    lineEnds();
   }
   return noted;
 }

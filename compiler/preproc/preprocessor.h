@@ -31,16 +31,15 @@ void PreprocessFile(std::vector<std::string>& lines, const std::string& fileName
                     EPreprocessMode mode);
 
 // Notes as inputs of the run (NoteInputFile) the regular files that
-// preprocessing `fileNames` may read: each of them and, through every
-// "#include" line in them, active or not, the files they include, each
-// once. Every file named in `fileNames` or in a file of them is noted; the
-// files are read to find those names, level by level, as far as the bound
-// of expanded text left reaches. Reports nothing and reads no pipe or
-// device. An output written before these files are read (the address table
-// after the ETS import, before the macro libraries) is then refused in place
-// of replacing one.
-// Returns the files noted that were not noted before, for ForgetInputFile
-// once that output is written: the run notes what it does read.
+// preprocessing `fileNames`, one after the other, will read: each of them
+// and the files they include, gone through as the preprocessor will go
+// through them (conditionals on the names defined so far, switched-off
+// lines passed over), as far as the bound of expanded text left reaches.
+// Defines nothing, reports nothing and reads no pipe or device. An output
+// written before these files are read (the address table after the ETS
+// import, before the macro libraries) is then refused in place of replacing
+// one. Returns the files noted that were not noted before, for
+// ForgetInputFile once that output is written: the run notes what it reads.
 std::vector<std::pair<dev_t, ino_t>> NoteFilesToBeRead(const std::vector<std::string>& fileNames);
 
 // Reads the whole file at `path` into `content`; false when it cannot be
