@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <map>
+#include <unordered_map>
+#include <memory>
 #include <utility>
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include "core/exit_codes.h"
 #include "core/output_file.h"
 #include "core/settings.h"
+#include "language/define_set.h"
 #include "language/predefined_constants.h"
 #include "preproc/expansion_budget.h"
 #include "preproc/line_utilities.h"
@@ -483,82 +485,99 @@ std::vector<std::pair<dev_t, ino_t>> NoteFilesToBeRead(const std::vector<std::st
   std::vector<std::pair<dev_t, ino_t>> noted;
   if (InstalledReader()) return noted;  // files served from memory: none on disk
   // The files are gone through as the preprocessor will go through them:
-  // in order, each include where it stands, the conditionals on the names
-  // defined so far and by the lines before (kept aside: the run defines
-  // them itself), as deep as it may include, and as far as the bound of
-  // expanded text left, which a run that read more would pass.
+  // in order, each include where it stands, the conditionals on a copy of
+  // the names defined so far, each line counted against the bound of
+  // expanded text left, up to where the run would end (a file that is not
+  // there, an include too deep, an #endif without #ifdef or an #ifdef
+  // without #endif, the bound). The errors of a line's braces and joins,
+  // and #break_if_older_version, are passed over: the files after them are
+  // noted as well.
   struct SLevel {
-    std::string content;
+    std::shared_ptr<const std::string> content;
     size_t next = 0;  // where the next line begins; past the end when read
     bool active = true;
     bool conditional = false;
   };
   std::vector<SLevel> levels;
-  std::map<std::string, bool> definedHere;
-  const auto defined = [&](const std::string& name) {
-    const auto it = definedHere.find(name);
-    return it != definedHere.end() ? it->second : gPreprocessorDefines->IsDefined(name);
-  };
-  uint64_t room = ExpandedTextRoom();
+  // Each file is read once, however often it is included (the run reads it
+  // each time): by its name, its content or null for a pipe or a device.
+  std::unordered_map<std::string, std::shared_ptr<const std::string>> readByName;
+  CDefineSet defines = *gPreprocessorDefines;
+  uint64_t expanded = 0;
+  const uint64_t room = ExpandedTextRoom();
+  // False where the run ends at this file.
   const auto open = [&](const std::string& name) {
     const std::string path = gSettings.workDir + name;
-    // A pipe or device is not read ahead: what it gives is for the run.
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-    if (NoteInputFile(status.st_dev, status.st_ino)) noted.push_back({status.st_dev, status.st_ino});
+    auto known = readByName.find(path);
+    if (known == readByName.end()) {
+      struct stat status;
+      if (stat(path.c_str(), &status) != 0) return false;
+      std::shared_ptr<std::string> content;
+      // A pipe or device is not read ahead: what it gives is for the run.
+      if (S_ISREG(status.st_mode)) {
+        if (NoteInputFile(status.st_dev, status.st_ino)) noted.push_back({status.st_dev, status.st_ino});
+        content = std::make_shared<std::string>();
+        if (!ReadFileFromDisk(path, *content, room - std::min(room, expanded), false)) return false;
+      }
+      known = readByName.emplace(path, std::move(content)).first;
+    }
+    if (known->second == nullptr) return true;
     SLevel level;
-    if (!ReadFileFromDisk(path, level.content, room, false)) return;
-    room -= std::min<uint64_t>(room, level.content.size());
+    level.content = known->second;
     levels.push_back(std::move(level));
+    return true;
   };
   for (const std::string& library : fileNames) {
-    if (room == 0) break;
     if (library.empty()) continue;
-    open(library);
+    if (!open(library)) return noted;
     while (!levels.empty()) {
       SLevel& level = levels.back();
-      if (level.next > level.content.size()) {
+      if (level.next > level.content->size()) {
+        if (level.conditional) return noted;  // #endif missing: the run ends
         levels.pop_back();
         continue;
       }
-      size_t end = level.content.find('\n', level.next);
-      if (end == std::string::npos) end = level.content.size();
+      size_t end = level.content->find('\n', level.next);
+      if (end == std::string::npos) end = level.content->size();
       const size_t begin = level.next;
       level.next = end + 1;
-      const size_t first = level.content.find_first_not_of(std::string(" \t\r\0", 4), begin);
-      if (first >= end || level.content[first] != '#') continue;
+      expanded += ExpandedLineCount(end - begin);
+      if (expanded > room) return noted;
+      const size_t first = level.content->find_first_not_of(std::string(" \t\r\0", 4), begin);
+      if (first >= end || (*level.content)[first] != '#') continue;
       // Most lines are told by their start, without a copy of the whole line:
       // one long enough for every directive's text once what the run takes
       // out of it is gone.
       std::string argument;
       const size_t window = std::min<size_t>(end - first, 64);
-      const std::string start = RemoveCharacters(level.content.substr(first, window), "\r");
+      const std::string start = RemoveCharacters(level.content->substr(first, window), "\r");
       if ((window == end - first || start.size() >= 24) &&
           RecognizeDirective(start, level.active, argument) == EDirective::kNone) {
         continue;
       }
-      const std::string line = RemoveCharacters(level.content.substr(begin, end - begin), "\r");
+      const std::string line = RemoveCharacters(level.content->substr(begin, end - begin), "\r");
       switch (RecognizeDirective(line, level.active, argument)) {
         case EDirective::kIfdef:
-          level.active = level.active && defined(RemoveCharacters(argument, " \t"));
+          level.active = level.active && defines.IsDefined(RemoveCharacters(argument, " \t"));
           level.conditional = true;
           break;
         case EDirective::kIfndef:
-          level.active = level.active && !defined(RemoveCharacters(argument, " \t"));
+          level.active = level.active && !defines.IsDefined(RemoveCharacters(argument, " \t"));
           level.conditional = true;
           break;
         case EDirective::kEndif:
+          if (!level.conditional) return noted;
           level.conditional = false;
           level.active = true;
           break;
         case EDirective::kDefine:
-          definedHere[RemoveCharacters(argument, " \t")] = true;
+          defines.Define(RemoveCharacters(argument, " \t"));
           break;
         case EDirective::kUndef:
-          definedHere[RemoveCharacters(argument, " \t")] = false;
+          defines.Undefine(RemoveCharacters(argument, " \t"));
           break;
         case EDirective::kInclude:
-          if (levels.size() <= static_cast<size_t>(kMaxIncludeDepth)) open(argument);  // `level` may move
+          if (levels.size() > static_cast<size_t>(kMaxIncludeDepth) || !open(argument)) return noted;
           break;
         default:
           break;
