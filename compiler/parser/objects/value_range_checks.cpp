@@ -162,5 +162,9 @@ void CheckLiteralRangeSigned(const std::string& value, const SValueLimits& limit
 }
 
 void CheckLiteralRangeUnsigned(const std::string& value, const SValueLimits& limits) {
+  // An unsigned number takes no sign, but a negative zero ("-0", "-00") is
+  // the value 0, which every unsigned range holds, as the other suffixes
+  // take it; only a negative text of another value is too small.
+  if (value.size() > 1 && value[0] == '-' && value.find_first_not_of('0', 1) == std::string::npos) return;
   CheckValueRange<uint64_t>(value, limits, EUnconvertible::kOutOfRange);
 }
