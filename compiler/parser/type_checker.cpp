@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/catalog.h"
@@ -48,14 +50,43 @@ void AddContext(NMeldungen::CRuntimeError& error, const SProgramObject& object, 
     error.text += numbered(position + 1);
 }
 
-// One walk over the graph. An object is checked once per walk: a second
-// check would find its types already set, so the result is the same, and
-// shared sub-expressions and input cycles cost nothing more. Inputs are
-// checked before the object, in list order, depth first; the walk keeps its
-// own stack, as input chains may be as long as the program (the third
-// argument of afterc and delayc is an input ordered after the call).
+// One walk over the graph, with the result of checking every object again
+// as part of each object that uses it, in list order, depth first. A check
+// of an object again changes nothing unless a type it read has changed
+// since: its own, an input's, or one further below. So an object is
+// checked again only where that may be so, and is otherwise passed over:
+// shared sub-expressions and input cycles cost nothing more.
+//
+// An object is "clean" once checked while nothing below it changed since.
+// It is left unclean when its own check gave an input a type (its result
+// was found before that), or when an input is unclean; where a check gives
+// a type to an object that other objects had already read, those objects
+// and all that use them become unclean again. A clean object's inputs are
+// clean, so a walk that meets a clean object need not look below it.
+// Internal variables ("$") read only their first input's own type.
+//
+// Making unclean all that uses a changed object, and checking it again,
+// costs the size of what uses it, and the same objects may be made unclean
+// and checked again many times over (a long chain used by many objects,
+// above inputs that get their types one by one later). So the work of one
+// walk beyond checking each object once has a bound, kWorkPerLink times
+// its objects and input links and a fixed floor under which small programs
+// always stay: past it, an object is checked again no more, and the rest
+// of the walk checks each object it has not checked yet once, which keeps
+// the walk linear in the graph.
+//
+// The walk keeps its own stack, as input chains may be as long as the
+// program (the third argument of afterc and delayc is an input ordered
+// after the call).
 class CTypeWalk {
  public:
+  // `roots` and what they reach through their inputs are the objects the
+  // walk may check.
+  CTypeWalk(SProgramObject* const* roots, std::size_t count) : roots_(roots), rootCount_(count) {
+    std::size_t size = kWorkFloor;
+    for (std::size_t i = 0; i < count; ++i) size += 1 + roots[i]->inputs.size();
+    workLeft_ = kWorkPerLink * size;
+  }
   void Check(SProgramObject* start);
 
  private:
@@ -65,20 +96,61 @@ class CTypeWalk {
     std::size_t next;
   };
 
+  // Clean, or being checked (on the stack), or checked once the bound of
+  // the work is reached: not to be entered now.
+  bool Settled(const SProgramObject& o) const {
+    return o.walkMark == clean_ || o.walkMark == onStack_ || (workDone_ && o.walkMark == unclean_);
+  }
+  // Counts work beyond checking each object once against the bound.
+  void Charge(std::size_t work) {
+    if (work < workLeft_) {
+      workLeft_ -= work;
+    } else {
+      workLeft_ = 0;
+      workDone_ = true;
+    }
+  }
   // The checks made when the walk reaches an object, before its inputs;
   // true when its inputs and its own types are to be checked.
   bool Enter(SProgramObject& o);
   // The checks made once every input of the object has been checked.
   void Leave(SProgramObject& o);
-  void CheckOwnTypes(SProgramObject& object, int& position);
+  // `inputGotType` is set when the check gave an input a type.
+  void CheckOwnTypes(SProgramObject& object, int& position, bool& inputGotType);
+  // A check gave `input` a type after it was checked itself.
+  void InputGotType(SProgramObject& input);
+  // The check of `o` itself, or of an internal variable, changed its type.
+  void OwnTypeChanged(const SProgramObject& o);
+  void WakeInternals(const SProgramObject& o);
+  void MakeUnclean(SProgramObject& o);
+  void SpreadUnclean();
+  const std::vector<SProgramObject*>& UsersOf(const SProgramObject& o);
 
-  const std::uint64_t stamp_ = NewWalkMark();  // marks the objects visited
+  SProgramObject* const* roots_;
+  std::size_t rootCount_;
+  const std::uint64_t clean_ = NewWalkMark();
+  const std::uint64_t onStack_ = NewWalkMark();
+  const std::uint64_t unclean_ = NewWalkMark();  // checked, to be checked again
   std::vector<SFrame> stack_;
   TypeList types_;  // the types of the object being checked, kept for its capacity
+  // Internal variables that found their first input without a bit length,
+  // by that input: they take its type once it has one.
+  std::unordered_map<const SProgramObject*, std::vector<SProgramObject*>> waitingInternals_;
+  // The objects that have each object among their inputs; made when first
+  // needed, as most programs never need it.
+  std::unordered_map<const SProgramObject*, std::vector<SProgramObject*>> users_;
+  bool usersMade_ = false;
+  static constexpr std::size_t kWorkPerLink = 4;
+  static constexpr std::size_t kWorkFloor = std::size_t{1} << 16;
+  std::size_t workLeft_ = 0;
+  bool workDone_ = false;
+  std::vector<SProgramObject*> pending_;
 };
 
+bool IsInternal(const SProgramObject& o) { return !o.name.empty() && o.name[0] == '$'; }
+
 void CTypeWalk::Check(SProgramObject* start) {
-  if (start->walkMark == stamp_ || !Enter(*start)) return;
+  if (Settled(*start) || !Enter(*start)) return;
   if (start->inputs.empty()) {
     Leave(*start);
     return;
@@ -90,7 +162,7 @@ void CTypeWalk::Check(SProgramObject* start) {
     SProgramObject& o = *top.object;
     if (top.next < o.inputs.size()) {
       SProgramObject* input = o.inputs[top.next++];
-      if (input->walkMark == stamp_ || !Enter(*input)) continue;
+      if (Settled(*input) || !Enter(*input)) continue;
       // An input without inputs of its own is done at once.
       if (input->inputs.empty()) {
         Leave(*input);
@@ -105,12 +177,14 @@ void CTypeWalk::Check(SProgramObject* start) {
 }
 
 bool CTypeWalk::Enter(SProgramObject& o) {
-  if (o.walkMark == stamp_) return false;
-  o.walkMark = stamp_;
+  if (o.walkMark == unclean_) Charge(1 + o.inputs.size());
+  o.walkMark = onStack_;
 
   // Internal variables take the type of their first input, unchecked.
-  if (!o.name.empty() && o.name[0] == '$') {
+  if (IsInternal(o)) {
+    o.walkMark = clean_;
     if (o.bitLength == 0 && !o.inputs.empty()) {
+      const STypeInfo before = TypeOf(o);
       try {
         const SProgramObject& first = *o.inputs[0];
         o.MergeDataType(first.bitLength, first.dataType);
@@ -121,6 +195,8 @@ bool CTypeWalk::Enter(SProgramObject& o) {
         AddContext(e, o, 0);
         throw;
       }
+      if (o.bitLength == 0) waitingInternals_[o.inputs[0]].push_back(&o);
+      if (!(TypeOf(o) == before)) OwnTypeChanged(o);
     }
     return false;
   }
@@ -137,8 +213,10 @@ bool CTypeWalk::Enter(SProgramObject& o) {
 
 void CTypeWalk::Leave(SProgramObject& o) {
   int position = 0;
+  bool inputGotType = false;
+  const STypeInfo before = TypeOf(o);
   try {
-    CheckOwnTypes(o, position);
+    CheckOwnTypes(o, position, inputGotType);
   } catch (NMeldungen::CSyntaxError& e) {
     o.text.AppendTo(e.text);
     throw;
@@ -146,9 +224,85 @@ void CTypeWalk::Leave(SProgramObject& o) {
     AddContext(e, o, position);
     throw;
   }
+  bool clean = !inputGotType;
+  for (std::size_t i = 0; clean && i < o.inputs.size(); ++i) clean = Settled(*o.inputs[i]);
+  o.walkMark = clean ? clean_ : unclean_;
+  if (!(TypeOf(o) == before)) OwnTypeChanged(o);
 }
 
-void CTypeWalk::CheckOwnTypes(SProgramObject& o, int& position) {
+void CTypeWalk::MakeUnclean(SProgramObject& o) {
+  if (o.walkMark != clean_) return;
+  o.walkMark = unclean_;
+  pending_.push_back(&o);
+}
+
+void CTypeWalk::InputGotType(SProgramObject& input) {
+  pending_.clear();
+  // A new check of the input itself may find its new type in conflict, and
+  // the objects that read its old type would read the new one.
+  MakeUnclean(input);
+  WakeInternals(input);
+  for (SProgramObject* user : UsersOf(input))
+    if (!IsInternal(*user)) MakeUnclean(*user);
+  SpreadUnclean();
+}
+
+void CTypeWalk::OwnTypeChanged(const SProgramObject& o) {
+  // The objects that use `o` have not read its type yet, or are unclean
+  // already; only internal variables waiting for it may have.
+  if (waitingInternals_.empty()) return;
+  pending_.clear();
+  WakeInternals(o);
+  SpreadUnclean();
+}
+
+void CTypeWalk::WakeInternals(const SProgramObject& o) {
+  if (waitingInternals_.empty()) return;
+  auto waiting = waitingInternals_.find(&o);
+  if (waiting == waitingInternals_.end()) return;
+  for (SProgramObject* internal : waiting->second) MakeUnclean(*internal);
+  waitingInternals_.erase(waiting);
+}
+
+// Every object that uses an unclean one is unclean; internal variables do
+// not look below their first input.
+void CTypeWalk::SpreadUnclean() {
+  while (!pending_.empty()) {
+    SProgramObject* below = pending_.back();
+    pending_.pop_back();
+    for (SProgramObject* user : UsersOf(*below)) {
+      if (workDone_) {
+        pending_.clear();
+        return;
+      }
+      Charge(1);
+      if (!IsInternal(*user)) MakeUnclean(*user);
+    }
+  }
+}
+
+const std::vector<SProgramObject*>& CTypeWalk::UsersOf(const SProgramObject& o) {
+  if (!usersMade_) {
+    usersMade_ = true;
+    std::unordered_set<const SProgramObject*> seen;
+    std::vector<SProgramObject*> open(roots_, roots_ + rootCount_);
+    for (SProgramObject* root : open) seen.insert(root);
+    while (!open.empty()) {
+      SProgramObject* object = open.back();
+      open.pop_back();
+      for (SProgramObject* input : object->inputs) {
+        if (input == nullptr) continue;
+        users_[input].push_back(object);
+        if (seen.insert(input).second) open.push_back(input);
+      }
+    }
+  }
+  static const std::vector<SProgramObject*> kNone;
+  auto found = users_.find(&o);
+  return found == users_.end() ? kNone : found->second;
+}
+
+void CTypeWalk::CheckOwnTypes(SProgramObject& o, int& position, bool& inputGotType) {
   const size_t n = o.inputs.size();
   TypeList& types = types_;
   types.clear();
@@ -170,8 +324,13 @@ void CTypeWalk::CheckOwnTypes(SProgramObject& o, int& position) {
     if (input.dataType != 0)
       throw NMeldungen::CRuntimeError(
           gCatalog.TranslateSyntax("Unerlaubter Argumenttyp in ") + ": " + input.SpelledName() + " -> ", 40);
+    const STypeInfo before = TypeOf(input);
     input.MergeDataType(expected.bitLength, expected.dataType);
     types[k + 1] = expected;
+    if (!(TypeOf(input) == before)) {
+      inputGotType = true;
+      InputGotType(input);
+    }
     if (gSettings.verbose != 0) {
       std::cout << gCatalog.TranslateDriver("Warnung: Es wird eine implizite Konvertierung vorgenommen")
                 << "\n  =>  " << input.SpelledName() << " -> \""
@@ -185,14 +344,18 @@ void CTypeWalk::CheckOwnTypes(SProgramObject& o, int& position) {
 }  // namespace
 
 void CheckExpressionTypes(SProgramObject* object) {
-  CTypeWalk walk;
+  CTypeWalk walk(&object, 1);
   walk.Check(object);
 }
 
+void CheckListTypes(ProgramObjectVector& objects) {
+  CTypeWalk walk(objects.data(), objects.size());
+  for (size_t i = 0; i < objects.size(); ++i) walk.Check(objects[i]);
+}
+
 void CheckProgramTypes(ProgramObjectVector& objects) {
-  CTypeWalk walk;
   try {
-    for (size_t i = 0; i < objects.size(); ++i) walk.Check(objects[i]);
+    CheckListTypes(objects);
   } catch (const NMeldungen::CSyntaxError& e) {
     std::cout << "\n" << gCatalog.TranslateSyntax("Syntax-Fehler") << ":\n"
               << " ! " << e.text << " ! "

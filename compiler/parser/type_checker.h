@@ -9,6 +9,11 @@
 // and ends the process with its code.
 void CheckProgramTypes(ProgramObjectVector& objects);
 
+// Checks every object in list order, each again as part of every object
+// that uses it; throws NMeldungen::CSyntaxError or NMeldungen::CRuntimeError
+// on the first error.
+void CheckListTypes(ProgramObjectVector& objects);
+
 // Checks one object and, first, its inputs; throws NMeldungen::CSyntaxError
 // or NMeldungen::CRuntimeError on the first error.
 void CheckExpressionTypes(SProgramObject* object);

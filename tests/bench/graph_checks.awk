@@ -35,10 +35,29 @@
 #   lines in random order (the objects they join form no chain);
 # reversedladder: n rungs of two variables that each add both of the rung
 #   below, the lines from the top down (no chain, each line placed moves the
-#   objects of all the lines before it).
+#   objects of all the lines before it);
+# retyped: a chain c<i> = c<i-1> and (X<i> == Y<i>) over n pairs of imported
+#   addresses without a type (written to retyped.esf), then n lines that each
+#   use the top of the chain and give one X<i> a type: each type given makes
+#   unclean the chain above X<i>, and the next line checks the top again.
 BEGIN {
+  if (kind == "retyped") {
+    esf = "retyped.esf"
+    print "T" > esf
+    for (i = 1; i <= n; i++) {
+      printf "G.M.%s\tX%d\tkeine\tLow\n", group(i), i > esf
+      printf "G.M.%s\tY%d\tkeine\tLow\n", group(32768 + i), i > esf
+    }
+    close(esf)
+    printf "[ETS-ESF]\n%s\n", esf
+  }
   print "[Kelbox]"
-  if (kind == "twokinds") {
+  if (kind == "retyped") {
+    print "c0 = 1b01"
+    for (i = 1; i <= n; i++)
+      printf "c%d = c%d and (\"X%d-%s\" == \"Y%d-%s\")\n", i, i - 1, i, group(i), i, group(32768 + i)
+    for (i = 1; i <= n; i++) printf "u%d = c%d and (\"X%d-%s\" + 1u16 > 0u16)\n", i, n, i, group(i)
+  } else if (kind == "twokinds") {
     print "c = 1b01"
     print "a0 = convert(random(10u32), 0u16) + convert(ping(7u32), 0u16)"
     for (i = 1; i <= n; i++) printf "a%d = a%d + 1u16\n", i, i - 1
@@ -103,6 +122,9 @@ BEGIN {
   print "[Output]"
   print "prog.txt"
 }
+
+# The group address a (0 to 65535) as main/middle/sub.
+function group(a) { return sprintf("%d/%d/%d", int(a / 2048), int(a / 256) % 8, a % 256) }
 
 # Prints lines[0 .. k - 1] in an order drawn from a fixed seed.
 function print_shuffled(k,  i, j, t) {

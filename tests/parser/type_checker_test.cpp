@@ -7,13 +7,16 @@
 #include <cstdio>
 #include <deque>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/catalog.h"
 #include "core/error_exits.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "language/call_type_checks.h"
 #include "language/data_types.h"
 
 namespace {
@@ -205,6 +208,148 @@ TEST_F(TypeCheckerTest, InputCyclesEnd) {
   SProgramObject* b = Make(kKindTimes, "*", 0, 0, {a, Constant("2", 4, 2)});
   a->inputs = {b, Constant("3", 4, 2)};
   EXPECT_EQ(Outcome(a), "ok");
+}
+
+TEST_F(TypeCheckerTest, AnObjectIsCheckedAgainOnceItsOwnCheckTypedAnInput) {
+  // w = 1.5f32 - (B * A), B an untyped address and A a u32 one: the check
+  // of `*` finds its result from B, then gives B the type of A. Checked
+  // again as the input of `-`, `*` takes A's type, which `-` refuses. (Once
+  // `*` was passed over there: `-` gave it its own type, f32, and the
+  // program file held an f32 product of two u32 values.)
+  SProgramObject* a = Make(kKindInput, "A", 7, 2, {Make(kKindGroupAddress, "A-address")});
+  SProgramObject* b = Untyped("B");
+  SProgramObject* times = Make(kKindTimes, "*", 0, 0, {b, a});
+  times->text = "B*A";
+  SProgramObject* minus = Make(kKindMinus, "-", 0, 0, {Constant("1.5f32", 7, 4), times});
+  ProgramObjectVector list = {a->inputs[0], a, b->inputs[0], b, times, minus->inputs[0], minus};
+  std::string outcome = "ok";
+  try {
+    CheckListTypes(list);
+  } catch (const NMeldungen::CRuntimeError& e) {
+    outcome = "runtime " + std::to_string(e.code) + " " + e.text;
+  }
+  EXPECT_EQ(outcome, "runtime 14 " + kSameTypeText + " 1-tes Argument von : >-<");
+  EXPECT_EQ((STypeInfo{times->bitLength, times->dataType}), (STypeInfo{7, 2}));
+}
+
+// The check as the rules state it: each object checked again, with all its
+// inputs, as part of every object that uses it. Its cost grows with the
+// paths through the graph, so it serves only small graphs.
+void CheckAgainEverywhere(SProgramObject* o) {
+  if (!o->name.empty() && o->name[0] == '$') {
+    if (o->bitLength == 0 && !o->inputs.empty()) o->MergeDataType(o->inputs[0]->bitLength, o->inputs[0]->dataType);
+    return;
+  }
+  if (o->kind == kKindVariable && o->inputs.empty()) throw NMeldungen::CRuntimeError("", 11);
+  for (SProgramObject* input : o->inputs) CheckAgainEverywhere(input);
+  TypeList types{{o->bitLength, o->dataType}};
+  for (SProgramObject* input : o->inputs) types.push_back({input->bitLength, input->dataType});
+  const STypeInfo result = CheckCallAndResultType(o->kind, types);
+  if (o->MergeDataType(result.bitLength, result.dataType)) types[0] = {o->bitLength, o->dataType};
+  for (unsigned k = 0; k < o->inputs.size(); ++k) {
+    const STypeInfo expected = ExpectedArgumentType(o->kind, types, k);
+    if (expected == types[k + 1] || expected == gNoTypePair) continue;
+    if (o->inputs[k]->dataType != 0) throw NMeldungen::CRuntimeError("", 40);
+    o->inputs[k]->MergeDataType(expected.bitLength, expected.dataType);
+    types[k + 1] = expected;
+  }
+}
+
+TEST_F(TypeCheckerTest, CheckingOnceWhereNothingChangedGivesWhatCheckingAgainEverywhereGives) {
+  // Random small graphs of shared operands, constants, addresses with no
+  // type or only a bit length, and internal variables; the list in the
+  // order they were made, inputs first.
+  const STypeInfo kLeafTypes[] = {{4, 2}, {5, 2}, {7, 2}, {7, 4}, {5, 4}, {1, 1}, {0, 0}, {0, 0}, {7, 0}, {5, 0}};
+  const int kOperators[] = {kKindPlus, kKindTimes, kKindMinus, kKindAnd, kKindLess, kKindEqual};
+  int differing = 0, failing = 0;
+  for (unsigned seed = 1; seed <= 3000; ++seed) {
+    std::string outcomes[2];
+    std::vector<STypeInfo> types[2];
+    for (int side = 0; side < 2; ++side) {
+      std::mt19937 random(seed);
+      const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+      ProgramObjectVector list;
+      std::vector<SProgramObject*> values;
+      const std::size_t count = 4 + pick(12);
+      for (std::size_t i = 0; i < count; ++i) {
+        SProgramObject* o;
+        if (values.size() < 2 || pick(3) == 0) {
+          const STypeInfo type = kLeafTypes[pick(std::size(kLeafTypes))];
+          if (type.dataType != 0 && pick(2) == 0) {
+            o = Constant("c" + std::to_string(i), type.bitLength, type.dataType);
+          } else {
+            SProgramObject* address = Make(kKindGroupAddress, "g" + std::to_string(i));
+            list.push_back(address);
+            o = Make(kKindInput, "i" + std::to_string(i), type.bitLength, type.dataType, {address});
+          }
+        } else if (pick(8) == 0) {
+          o = Make(kKindVariable, "$v" + std::to_string(i), 0, 0, {values[pick(values.size())]});
+        } else {
+          o = Make(kOperators[pick(std::size(kOperators))], "op" + std::to_string(i), 0, 0,
+                   {values[pick(values.size())], values[pick(values.size())]});
+        }
+        list.push_back(o);
+        values.push_back(o);
+      }
+      outcomes[side] = "ok";
+      try {
+        if (side == 0) {
+          for (SProgramObject* o : list) CheckAgainEverywhere(o);
+        } else {
+          CheckListTypes(list);
+        }
+      } catch (const NMeldungen::CSyntaxError& e) {
+        outcomes[side] = "syntax " + std::to_string(e.code);
+      } catch (const NMeldungen::CRuntimeError& e) {
+        outcomes[side] = "runtime " + std::to_string(e.code);
+      }
+      for (const SProgramObject* o : list) types[side].push_back({o->bitLength, o->dataType});
+    }
+    SCOPED_TRACE(seed);
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+    if (outcomes[0] == "ok") {
+      EXPECT_TRUE(types[1] == types[0]);
+    }
+    differing += outcomes[1] != outcomes[0] || (outcomes[0] == "ok" && !(types[1] == types[0]));
+    failing += outcomes[0] != "ok";
+    if (differing > 3) break;
+  }
+  // Both answers occur often enough to mean something.
+  EXPECT_GT(failing, 300);
+  EXPECT_LT(failing, 2700);
+}
+
+TEST_F(TypeCheckerTest, TypesGivenOneByOneBelowALongChainEndInLinearTime) {
+  // c<i> = c<i-1> and (X<i> == Y<i>) over untyped X and Y, then lines that
+  // each use the top of the chain and give one X<i> a type: every type
+  // given makes the chain above X<i> unclean, and the next line checks the
+  // top again, down to X<i>. Checked again each time, the 20,000 pairs
+  // would take about 2 * 10^8 checks; the work beyond checking each object
+  // once has a bound linear in the graph, past which nothing is checked
+  // again.
+  const int n = 20000;
+  ProgramObjectVector list;
+  SProgramObject* chain = Constant("1b01", 1, 1);
+  list.push_back(chain);
+  std::vector<SProgramObject*> xs;
+  for (int i = 0; i < n; ++i) {
+    SProgramObject* x = Untyped("X");
+    SProgramObject* y = Untyped("Y");
+    SProgramObject* same = Make(kKindEqual, "==", 0, 0, {x, y});
+    chain = Make(kKindAnd, "and", 0, 0, {chain, same});
+    list.insert(list.end(), {x->inputs[0], x, y->inputs[0], y, same, chain});
+    xs.push_back(x);
+  }
+  SProgramObject* one = Constant("1u16", 5, 2);
+  SProgramObject* zero = Constant("0u16", 5, 2);
+  list.insert(list.end(), {one, zero});
+  for (SProgramObject* x : xs) {
+    SProgramObject* plus = Make(kKindPlus, "+", 0, 0, {x, one});
+    SProgramObject* less = Make(kKindLess, "<", 0, 0, {zero, plus});
+    list.insert(list.end(), {plus, less, Make(kKindAnd, "and", 0, 0, {chain, less})});
+  }
+  CheckListTypes(list);
+  for (const SProgramObject* x : xs) ASSERT_EQ((STypeInfo{x->bitLength, x->dataType}), (STypeInfo{5, 2}));
 }
 
 // Runs `body` on a thread with a stack of `bytes`, and waits for it.
