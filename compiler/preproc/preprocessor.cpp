@@ -209,7 +209,9 @@ class CFilePreprocessor {
       }
       SLineOrigin origin = StartOrigin();
       ++lineCounter_;
-      RecordLength(line.size());
+      // A "//" line read while braces are open is wrapped into a block
+      // comment, which is what the statement holds.
+      RecordLength(statement.size());
       wrapped_.clear();
       if (statement.size() != line.size()) wrapped_.push_back({0, statement.size()});
       Join(statement, origin);
@@ -365,11 +367,6 @@ class CFilePreprocessor {
       if (last == std::string::npos) last = 0;
       bool marker = !statement.empty() && statement[last] == '\\';
       if (!marker && balance_ <= 0) break;
-      if (marker) {
-        // The two marker characters do not count; never below 0.
-        uint32_t& length = lengths_.back();
-        length = length >= 2 ? length - 2 : 0;
-      }
       if (AtEnd()) break;
       ++lineCounter_;
       if (balance_ == 0) {
@@ -384,6 +381,12 @@ class CFilePreprocessor {
         }
       }
       if (marker && last > 0 && statement[last - 1] == '\\') {
+        // What is cut (the two marker characters, and inside braces the
+        // blanks after them) does not count in the line's length; never
+        // below 0. A single backslash stays in the statement and counts.
+        uint32_t& length = lengths_.back();
+        const size_t cut = statement.size() - (last - 1);
+        length = length >= cut ? static_cast<uint32_t>(length - cut) : 0;
         statement.erase(last - 1);
         lastNonBlank.Cut(statement, statement.size());
       }

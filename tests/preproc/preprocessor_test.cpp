@@ -103,12 +103,19 @@ TEST_F(PreprocessorTest, LinesOriginsAndLengths) {
       {"empty file", "", {""}, {0}, {0}},
       {"carriage returns", "a\r\nb\rc\r\n\r", {"a", "bc", ""}, {0, 1, 2}, {1, 2, 0}},
       {"continuation", "a = 1 + \\\\\n2", {"a = 1 + 2"}, {0}, {8, 1}},
-      {"continuation at the end", "x\na = 1\\\\", {"x", "a = 1\\\\"}, {0, 1}, {1, 5}},
+      // The last line keeps its marker, which the statement holds and counts.
+      {"continuation at the end", "x\na = 1\\\\", {"x", "a = 1\\\\"}, {0, 1}, {1, 7}},
       {"continuation then empty line", "a\\\\\n\nb", {"a", "b"}, {0, 2}, {1, 0, 1}},
       {"braces join", "if a then {\n// note }\nb = 1\n}\nc",
        {"if a then {/*// note }*/b = 1}", "c"}, {0, 4}, {11, 13, 5, 1, 1}},
       {"quoted brace", "x = \"{\"\ny", {"x = \"{\"", "y"}, {0, 1}, {7, 1}},
-      {"markers inside braces", "x { \\\\ \ny \\\n}", {"x { y \\}"}, {0}, {5, 1, 1}},
+      // Each entry counts what its line gives the statement: the marker and
+      // the blank after it are cut, a single backslash stays.
+      {"markers inside braces", "x { \\\\ \ny \\\n}", {"x { y \\}"}, {0}, {4, 3, 1}},
+      // A brace on a line left out still counts: the comment line that then
+      // begins a statement is wrapped, and its entry counts the wrapping.
+      {"comment line first inside braces", "#ifdef NOPE\nx {\n#endif\n// c\ny = 1\n}",
+       {"//#ifdef NOPE", "//x {", "//#endif", "/*// c*/y = 1}"}, {0, 1, 2, 3}, {11, 3, 6, 8, 5, 1}},
       {"skipped lines", "#ifdef NOPE\nabc\n\n#endif\nd",
        {"//#ifdef NOPE", "//abc", "", "//#endif", "d"}, {0, 1, 2, 3, 4}, {11, 3, 0, 6, 1}},
       {"conditional inside braces", "x {\n#ifdef NOPE\ny = 1\n#endif\nz = 2\n}",
