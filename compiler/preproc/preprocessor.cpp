@@ -382,11 +382,9 @@ class CFilePreprocessor {
       }
       if (marker && last > 0 && statement[last - 1] == '\\') {
         // What is cut (the two marker characters, and inside braces the
-        // blanks after them) does not count in the line's length; never
-        // below 0. A single backslash stays in the statement and counts.
-        uint32_t& length = lengths_.back();
-        const size_t cut = statement.size() - (last - 1);
-        length = length >= cut ? static_cast<uint32_t>(length - cut) : 0;
+        // blanks after them) does not count. A single backslash stays in
+        // the statement and counts.
+        TakeOffCut(origin, statement.size() - (last - 1));
         statement.erase(last - 1);
         lastNonBlank.Cut(statement, statement.size());
       }
@@ -414,6 +412,22 @@ class CFilePreprocessor {
     }
     joining_ = false;
     active_ = loopActive;
+  }
+
+  // Takes `cut` characters cut off the statement's end off the entries of
+  // the lines that gave them, from the last one back, passing over the
+  // lines that gave no text: a marker left over from the line before, with
+  // blanks or an empty line after it, reaches back into that line.
+  void TakeOffCut(const SLineOrigin& origin, size_t cut) {
+    auto textless = origin.textlessEntries.rbegin();
+    for (int32_t i = static_cast<int32_t>(lengths_.size()) - 1; cut > 0 && i >= origin.lengthIndex; --i) {
+      const int32_t offset = i - origin.lengthIndex;
+      while (textless != origin.textlessEntries.rend() && *textless > offset) ++textless;
+      if (textless != origin.textlessEntries.rend() && *textless == offset) continue;
+      const uint32_t taken = static_cast<uint32_t>(std::min<size_t>(cut, lengths_[i]));
+      lengths_[i] -= taken;
+      cut -= taken;
+    }
   }
 
   // The length entries of files included inside the statement just joined

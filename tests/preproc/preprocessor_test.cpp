@@ -112,6 +112,10 @@ TEST_F(PreprocessorTest, LinesOriginsAndLengths) {
       // Each entry counts what its line gives the statement: the marker and
       // the blank after it are cut, a single backslash stays.
       {"markers inside braces", "x { \\\\ \ny \\\n}", {"x { y \\}"}, {0}, {4, 3, 1}},
+      // Four backslashes leave a marker after the first cut; cut again after
+      // a line of blanks, it comes off the entry of the line that gave it.
+      {"marker left over from the line before", "x {\nw1 = 1; \\\\\\\\\n   \nq\n}", {"x {w1 = 1; q}"}, {0},
+       {3, 8, 0, 1, 1}},
       // A brace on a line left out still counts: the comment line that then
       // begins a statement is wrapped, and its entry counts the wrapping.
       {"comment line first inside braces", "#ifdef NOPE\nx {\n#endif\n// c\ny = 1\n}",
