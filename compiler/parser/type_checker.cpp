@@ -70,10 +70,12 @@ void AddContext(NMeldungen::CRuntimeError& error, const SProgramObject& object, 
 // and checked again many times over (a long chain used by many objects,
 // above inputs that get their types one by one later). So the work of one
 // walk beyond checking each object once has a bound, kWorkPerLink times
-// its objects and input links and a fixed floor under which small programs
-// always stay: past it, an object is checked again no more, and the rest
-// of the walk checks each object it has not checked yet once, which keeps
-// the walk linear in the graph.
+// the sum of its objects, their input links and kWorkFloor: past it, an
+// object is checked again no more, and the rest of the walk checks each
+// object it has not checked yet once, as a walk without checks again
+// would. That keeps the walk linear in the graph; the answer past the
+// bound may differ from the rule's (in the conversion warnings, in which
+// error is found first), which programs as written do not come near.
 //
 // The walk keeps its own stack, as input chains may be as long as the
 // program (the third argument of afterc and delayc is an input ordered
@@ -88,6 +90,8 @@ class CTypeWalk {
     workLeft_ = kWorkPerLink * size;
   }
   void Check(SProgramObject* start);
+  // The checks made so far, first ones and checks again.
+  std::size_t Checks() const { return checks_; }
 
  private:
   // An object whose inputs are being checked, and the next input to check.
@@ -141,9 +145,10 @@ class CTypeWalk {
   std::unordered_map<const SProgramObject*, std::vector<SProgramObject*>> users_;
   bool usersMade_ = false;
   static constexpr std::size_t kWorkPerLink = 4;
-  static constexpr std::size_t kWorkFloor = std::size_t{1} << 16;
+  static constexpr std::size_t kWorkFloor = std::size_t{1} << 18;
   std::size_t workLeft_ = 0;
   bool workDone_ = false;
+  std::size_t checks_ = 0;
   std::vector<SProgramObject*> pending_;
 };
 
@@ -177,6 +182,7 @@ void CTypeWalk::Check(SProgramObject* start) {
 }
 
 bool CTypeWalk::Enter(SProgramObject& o) {
+  ++checks_;
   if (o.walkMark == unclean_) Charge(1 + o.inputs.size());
   o.walkMark = onStack_;
 
@@ -348,9 +354,10 @@ void CheckExpressionTypes(SProgramObject* object) {
   walk.Check(object);
 }
 
-void CheckListTypes(ProgramObjectVector& objects) {
+std::size_t CheckListTypes(ProgramObjectVector& objects) {
   CTypeWalk walk(objects.data(), objects.size());
   for (size_t i = 0; i < objects.size(); ++i) walk.Check(objects[i]);
+  return walk.Checks();
 }
 
 void CheckProgramTypes(ProgramObjectVector& objects) {

@@ -326,7 +326,7 @@ TEST_F(TypeCheckerTest, TypesGivenOneByOneBelowALongChainEndInLinearTime) {
   // top again, down to X<i>. Checked again each time, the 20,000 pairs
   // would take about 2 * 10^8 checks; the work beyond checking each object
   // once has a bound linear in the graph, past which nothing is checked
-  // again.
+  // again, and every object is still checked once.
   const int n = 20000;
   ProgramObjectVector list;
   SProgramObject* chain = Constant("1b01", 1, 1);
@@ -348,7 +348,11 @@ TEST_F(TypeCheckerTest, TypesGivenOneByOneBelowALongChainEndInLinearTime) {
     SProgramObject* less = Make(kKindLess, "<", 0, 0, {zero, plus});
     list.insert(list.end(), {plus, less, Make(kKindAnd, "and", 0, 0, {chain, less})});
   }
-  CheckListTypes(list);
+  std::size_t links = 0;
+  for (const SProgramObject* o : list) links += o->inputs.size();
+  const std::size_t checks = CheckListTypes(list);
+  EXPECT_GE(checks, list.size());
+  EXPECT_LT(checks, 8 * (list.size() + links) + (std::size_t{1} << 21));
   for (const SProgramObject* x : xs) ASSERT_EQ((STypeInfo{x->bitLength, x->dataType}), (STypeInfo{5, 2}));
 }
 
