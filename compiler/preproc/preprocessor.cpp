@@ -214,6 +214,8 @@ class CFilePreprocessor {
       RecordLength(statement.size());
       wrapped_.clear();
       if (statement.size() != line.size()) wrapped_.push_back({0, statement.size()});
+      textEntries_.clear();
+      if (!statement.empty()) textEntries_.push_back(static_cast<int32_t>(lengths_.size()) - 1);
       Join(statement, origin);
       KeepWrappedCommentsWhole(statement, wrapped_);
       origin.lengthCount = static_cast<int32_t>(lengths_.size()) - origin.lengthIndex;
@@ -384,7 +386,7 @@ class CFilePreprocessor {
         // What is cut (the two marker characters, and inside braces the
         // blanks after them) does not count. A single backslash stays in
         // the statement and counts.
-        TakeOffCut(origin, statement.size() - (last - 1));
+        TakeOffCut(statement.size() - (last - 1));
         statement.erase(last - 1);
         lastNonBlank.Cut(statement, statement.size());
       }
@@ -404,6 +406,7 @@ class CFilePreprocessor {
         ApplyDirective(directive, argument, loopActive, lineCounter_);
       } else if (loopActive) {
         if (wrapped) wrapped_.push_back({statement.size(), next.size()});
+        if (!next.empty()) textEntries_.push_back(static_cast<int32_t>(lengths_.size()) - 1);
         const size_t from = statement.size();
         statement += next;
         lastNonBlank.Appended(statement, from);
@@ -415,18 +418,17 @@ class CFilePreprocessor {
   }
 
   // Takes `cut` characters cut off the statement's end off the entries of
-  // the lines that gave them, from the last one back, passing over the
-  // lines that gave no text: a marker left over from the line before, with
-  // blanks or an empty line after it, reaches back into that line.
-  void TakeOffCut(const SLineOrigin& origin, size_t cut) {
-    auto textless = origin.textlessEntries.rbegin();
-    for (int32_t i = static_cast<int32_t>(lengths_.size()) - 1; cut > 0 && i >= origin.lengthIndex; --i) {
-      const int32_t offset = i - origin.lengthIndex;
-      while (textless != origin.textlessEntries.rend() && *textless > offset) ++textless;
-      if (textless != origin.textlessEntries.rend() && *textless == offset) continue;
-      const uint32_t taken = static_cast<uint32_t>(std::min<size_t>(cut, lengths_[i]));
-      lengths_[i] -= taken;
+  // the lines that gave them, from the last one back: a marker left over
+  // from the line before, with blanks, an empty line or a directive line
+  // after it, reaches back into that line. Each entry leaves the list once
+  // it is used up, so every cut costs the entries it empties and one more.
+  void TakeOffCut(size_t cut) {
+    while (cut > 0 && !textEntries_.empty()) {
+      uint32_t& length = lengths_[textEntries_.back()];
+      const uint32_t taken = static_cast<uint32_t>(std::min<size_t>(cut, length));
+      length -= taken;
       cut -= taken;
+      if (length == 0) textEntries_.pop_back();
     }
   }
 
@@ -488,6 +490,9 @@ class CFilePreprocessor {
   std::vector<SIncludedLengths> includedWhileJoining_;
   // The "//" comment lines wrapped into the statement being joined.
   std::vector<SWrappedComment> wrapped_;
+  // The entries of the statement being joined whose lines gave it text and
+  // still count some of it, in order.
+  std::vector<int32_t> textEntries_;
 };
 
 }  // namespace

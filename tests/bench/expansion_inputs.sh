@@ -64,6 +64,10 @@ expansion_inputs() {
         for (i = 0; i < n; i++) print "// c"; print ":end" }' > lib.txt
       awk 'BEGIN { for (name = "x"; length(name) < 16000; ) name = name name; name = "M" substr(name, 1, 16000); print "[MacroLibs]\nlib.txt\n[Macros]"
         for (i = 0; i < 4; i++) printf "%s()\n", name; print "[Kelbox]\na = 1\n[Output]\nprog.txt" }' > cfg.txt ;;
+    markers)  # a line of 2N backslashes inside an open brace, then N empty lines: each line read cuts two more
+      awk -v n="$n" 'BEGIN { printf "[Kelbox]\nb = 1b01\ny = 0\nz = 0\nif b then { z = 1; "
+        for (i = 0; i < 2 * n; i++) printf "\\"; printf "\n"
+        for (i = 0; i < n; i++) printf "\n"; printf "y = 2 } endif\n[Output]\nprog.txt\n" }' > cfg.txt ;;
     comments)  # N comment lines in the program
       awk -v n="$n" 'BEGIN { print "[Kelbox]\na = 1"; for (i = 0; i < n; i++) print "// comment line"
         print "[Output]\nprog.txt" }' > cfg.txt ;;
